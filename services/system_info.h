@@ -1,0 +1,10 @@
+#pragma once
+
+#include "framework/cstring.h"
+
+// True on the Windows NT family.
+bool IsWindowsNT();
+
+// "a.b.c.d" from a module's version resource, "0.0.0.0" without one. The last
+// answer is cached; call from the user-interface thread only.
+CString GetFileVersionString(const CString& path);

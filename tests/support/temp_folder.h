@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// A fresh folder below the temporary folder, removed with its contents at
+// the end of the test.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::wstring& path() const { return path_; }
+  // path() + "\" + name
+  std::wstring Child(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+ private:
+  std::wstring path_;
+};
+
+// Writes bytes to a file, replacing it; false on failure.
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+
+// The whole file, or empty when it cannot be read.
+std::string ReadFileBytes(const std::wstring& path);
+
+// Removes a file or a folder tree; a missing one is fine.
+void RemoveTree(const std::wstring& path);
