@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// One report to a statistics sink.
+struct EraseTally {
+  int32_t count = 0;
+  uint64_t bytes = 0;
+};
+
+// A cleaner's counters. The first three pairs are stored under these names;
+// the failed pair is collected during erases only.
+struct PluginStatistics {
+  int32_t AllNum = 0;
+  uint64_t AllSize = 0;
+  int32_t TodayNum = 0;
+  uint64_t TodaySize = 0;
+  int32_t LastNum = 0;
+  uint64_t LastSize = 0;
+  int32_t FailedNum = 0;
+  uint64_t FailedSize = 0;
+
+  void AddLastToTotals();
+};
