@@ -2,41 +2,13 @@
 #include <string_view>
 
 #include "htmlview/html_element.h"
+#include "htmlview/html_escape.h"
 #include "htmlview/html_tags.h"
 #include "htmlview/html_tree.h"
 
 namespace {
 
 constexpr std::wstring_view kNodeIdAttribute = L"data-qe-node";
-
-const wchar_t* EscapeOf(wchar_t c, bool in_attribute) {
-  switch (c) {
-    case L'&':
-      return L"&amp;";
-    case L'<':
-      return L"&lt;";
-    case L'>':
-      return L"&gt;";
-    case 0xA0:
-      return L"&nbsp;";
-    case L'"':
-      return in_attribute ? L"&quot;" : nullptr;
-    default:
-      return nullptr;
-  }
-}
-
-void AppendEscaped(std::wstring& out, std::wstring_view text, bool in_attribute) {
-  size_t plain = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const wchar_t* escape = EscapeOf(text[i], in_attribute);
-    if (!escape) continue;
-    out.append(text.substr(plain, i - plain));
-    out.append(escape);
-    plain = i + 1;
-  }
-  out.append(text.substr(plain));
-}
 
 // Script and style text goes out as it is, except that an end tag of its own
 // element inside it is broken up ("<\/script>"), so the text cannot end early.
@@ -83,7 +55,7 @@ class Serializer {
     } else if (html_tags::Has(parent_tag, html_tags::kRawText)) {
       AppendRawText(out_, node.text, parent_tag);
     } else {
-      AppendEscaped(out_, node.text, false);
+      AppendHtmlEscaped(out_, node.text, HtmlEscape::kText);
     }
   }
 
@@ -100,7 +72,7 @@ class Serializer {
     out_ += L' ';
     out_ += name;
     out_ += L"=\"";
-    AppendEscaped(out_, value, true);
+    AppendHtmlEscaped(out_, value, HtmlEscape::kAttribute);
     out_ += L'"';
   }
 

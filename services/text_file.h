@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "framework/cstring.h"
 
 // Reads a UTF-8 file given relative to the program's folder. A missing,
@@ -9,3 +11,13 @@ CString LoadTextFileUtf8(const wchar_t* relative_path);
 
 // The program's folder, ending with a backslash.
 CString GetProgramFolder();
+
+// A relative path below the program's folder; an absolute path as it is.
+CString GetProgramPath(const wchar_t* path);
+
+// Reads a UTF-8 file by its full path, with the rules of LoadTextFileUtf8.
+CString ReadUtf8File(const wchar_t* path);
+
+// UTF-8 bytes as text; invalid sequences become U+FFFD.
+CString DecodeUtf8(const char* bytes, size_t size);
+std::string EncodeUtf8(const std::wstring& text);
