@@ -47,7 +47,8 @@ class CRegistryStore {
     if (opened != ERROR_SUCCESS) return opened == ERROR_FILE_NOT_FOUND;
     bool result = true;
     wchar_t name[kSubkeyNameLength];
-    for (DWORD index = 0; RegEnumKeyW(key.Get(), index, name, kSubkeyNameLength) == ERROR_SUCCESS;) {
+    for (DWORD index = 0;
+         RegEnumKeyW(key.Get(), index, name, kSubkeyNameLength) == ERROR_SUCCESS;) {
       if (RegDeleteKeyW(key.Get(), name) == ERROR_SUCCESS) continue;  // the rest moved up
       result = false;
       ++index;
