@@ -14,8 +14,7 @@ class OptionsStoreTest : public testing::Test {
 
   void StoreText(const std::wstring& name, const std::wstring& text,
                  const std::wstring& sub = L"") const {
-    ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, Key(sub), name, REG_SZ, text.c_str(),
-                                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))));
+    ASSERT_TRUE(WriteRegistryText(HKEY_LOCAL_MACHINE, Key(sub), name, text));
   }
 
   TestRegistryKey test_key_;

@@ -57,19 +57,11 @@ class SchedulerTest : public testing::Test {
   const wchar_t* Key() const { return test_key_.path().c_str(); }
 
   void StoreText(const wchar_t* name, const std::wstring& text) const {
-    ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, test_key_.path(), name, REG_SZ, text.c_str(),
-                                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))));
+    ASSERT_TRUE(WriteRegistryText(HKEY_LOCAL_MACHINE, test_key_.path(), name, text));
   }
 
-  // The stored text, or "(none)".
   std::wstring Stored(const wchar_t* name) const {
-    DWORD type = 0;
-    std::string data;
-    if (!ReadRegistryValue(HKEY_LOCAL_MACHINE, test_key_.path(), name, &type, &data)) {
-      return L"(none)";
-    }
-    std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), data.size() / 2);
-    return text.substr(0, text.find(L'\0'));
+    return ReadRegistryText(HKEY_LOCAL_MACHINE, test_key_.path(), name);
   }
 
   static void Tick() { CScheduler::TimerProc(nullptr, WM_TIMER, 0, 0); }
@@ -152,8 +144,7 @@ TEST_F(SchedulerTest, ManualAndBootupComeFromTheLoadedMode) {
   for (const auto& c : cases) {
     TestRegistryKey key;
     if (c.run) {
-      ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, key.path(), L"Run", REG_SZ, c.run,
-                                     static_cast<DWORD>((wcslen(c.run) + 1) * 2)));
+      ASSERT_TRUE(WriteRegistryText(HKEY_LOCAL_MACHINE, key.path(), L"Run", c.run));
     }
     CScheduler schedule(key.path().c_str());
     EXPECT_EQ(schedule.IsManual(), c.manual) << (c.run ? c.run : L"absent");
@@ -170,27 +161,25 @@ TEST_F(SchedulerTest, ReadingCreatesNothing) {
 TEST_F(SchedulerTest, UnreadableLastIsDueAtOnceAndTheNextFollowsAfterTheInterval) {
   for (const wchar_t* last : {L"Never", L"abc", L"-5", static_cast<const wchar_t*>(nullptr)}) {
     TestRegistryKey key;
-    ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, key.path(), L"Run", REG_SZ, L"weekly", 14));
+    auto stored_last = [&] { return ReadRegistryText(HKEY_LOCAL_MACHINE, key.path(), L"Last"); };
+    ASSERT_TRUE(WriteRegistryText(HKEY_LOCAL_MACHINE, key.path(), L"Run", L"weekly"));
     if (last) {
-      ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, key.path(), L"Last", REG_SZ, last,
-                                     static_cast<DWORD>((wcslen(last) + 1) * 2)));
+      ASSERT_TRUE(WriteRegistryText(HKEY_LOCAL_MACHINE, key.path(), L"Last", last));
     }
     CScheduler schedule(key.path().c_str());
     fake_now = kNow;
     Tick();
+    EXPECT_EQ(stored_last(), std::to_wstring(kNow));
     DWORD type = 0;
     std::string data;
     ASSERT_TRUE(ReadRegistryValue(HKEY_LOCAL_MACHINE, key.path(), L"Last", &type, &data));
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(ReadDecimal(reinterpret_cast<const wchar_t*>(data.data())), kNow);
     fake_now = kNow + 7 * kDay - 1;
     Tick();
-    ASSERT_TRUE(ReadRegistryValue(HKEY_LOCAL_MACHINE, key.path(), L"Last", &type, &data));
-    EXPECT_EQ(ReadDecimal(reinterpret_cast<const wchar_t*>(data.data())), kNow);
+    EXPECT_EQ(stored_last(), std::to_wstring(kNow));
     fake_now = kNow + 7 * kDay;
     Tick();
-    ASSERT_TRUE(ReadRegistryValue(HKEY_LOCAL_MACHINE, key.path(), L"Last", &type, &data));
-    EXPECT_EQ(ReadDecimal(reinterpret_cast<const wchar_t*>(data.data())), kNow + 7 * kDay);
+    EXPECT_EQ(stored_last(), std::to_wstring(kNow + 7 * kDay));
   }
 }
 
