@@ -4,6 +4,7 @@
 
 #include "framework/scoped_handle.h"
 #include "tests/support/test_registry.h"
+#include "tests/ui/expect_statistics.h"
 
 namespace {
 
@@ -40,15 +41,6 @@ PluginStatistics Sample() {
   return stats;
 }
 
-void ExpectStoredPairs(const PluginStatistics& a, const PluginStatistics& b) {
-  EXPECT_EQ(a.AllNum, b.AllNum);
-  EXPECT_EQ(a.AllSize, b.AllSize);
-  EXPECT_EQ(a.TodayNum, b.TodayNum);
-  EXPECT_EQ(a.TodaySize, b.TodaySize);
-  EXPECT_EQ(a.LastNum, b.LastNum);
-  EXPECT_EQ(a.LastSize, b.LastSize);
-}
-
 TEST_F(StatisticsStoreTest, CountersRoundTripAsDWordsAndEightByteBinaries) {
   {
     CStatisticsStore store(HKEY_LOCAL_MACHINE, Key().c_str());
@@ -71,7 +63,7 @@ TEST_F(StatisticsStoreTest, CountersRoundTripAsDWordsAndEightByteBinaries) {
   ASSERT_TRUE(loaded.Load());
   EXPECT_EQ(loaded.GetSections().size(), 2u);
   ASSERT_NE(loaded.Find(L"IEHistory"), nullptr);
-  ExpectStoredPairs(*loaded.Find(L"IEHistory"), Sample());
+  ExpectSameStoredPairs(*loaded.Find(L"IEHistory"), Sample());
   EXPECT_EQ(loaded.Find(L"IEHistory")->FailedNum, 0);
   EXPECT_EQ(loaded.Find(L"CuPl_my.pld")->LastNum, 1);
   EXPECT_EQ(loaded.Find(L""), nullptr);
