@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "tests/engine/test_plugin.h"
+#include "tests/support/test_plugin.h"
 #include "tests/support/plugin_test_owner.h"
 #include "tests/support/test_registry.h"
 #include "tests/ui/expect_statistics.h"
