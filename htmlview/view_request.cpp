@@ -176,7 +176,7 @@ ViewRouteResult RouteViewRequest(const ViewRequest& request, const ViewSession& 
     return Result(ViewRoute::kRefused);
   }
   if (path.substr(0, 5) == "/api/") return RouteApi(request.method, path);
-  if (request.method != "GET" && request.method != "HEAD") {
+  if (request.method != "GET") {
     return Result(ViewRoute::kMethodNotAllowed);
   }
   if (path == "/") return Result(ViewRoute::kShell);
