@@ -1,0 +1,109 @@
+#include "htmlview/html_tree.h"
+
+#include <algorithm>
+
+#include "htmlview/html_tags.h"
+
+RefPtr<IHTMLElement> HtmlTree::NewElement(IHTMLDocument* document, std::wstring tag) {
+  uint64_t node_id = document ? document->next_node_id_++ : 0;
+  RefPtr<IHTMLElement> element(new IHTMLElement(document, std::move(tag), node_id));
+  if (document) document->elements_.emplace(node_id, element.Get());
+  return element;
+}
+
+const std::wstring* HtmlTree::FindAttribute(const IHTMLElement& element, std::wstring_view name) {
+  for (const HtmlAttribute& attribute : element.attributes_) {
+    if (html_tags::EqualsNoCase(attribute.name, name)) return &attribute.value;
+  }
+  return nullptr;
+}
+
+void HtmlTree::SetAttribute(IHTMLElement& element, std::wstring_view name, std::wstring value) {
+  for (HtmlAttribute& attribute : element.attributes_) {
+    if (attribute.name == name) {
+      attribute.value = std::move(value);
+      return;
+    }
+  }
+  element.attributes_.push_back({std::wstring(name), std::move(value)});
+}
+
+bool HtmlTree::RemoveAttribute(IHTMLElement& element, std::wstring_view name) {
+  return std::erase_if(element.attributes_, [name](const HtmlAttribute& attribute) {
+           return html_tags::EqualsNoCase(attribute.name, name);
+         }) > 0;
+}
+
+void HtmlTree::MergeAttributes(IHTMLElement& element,
+                               const std::vector<HtmlAttribute>& attributes) {
+  for (const HtmlAttribute& attribute : attributes) {
+    if (!FindAttribute(element, attribute.name)) element.attributes_.push_back(attribute);
+  }
+}
+
+void HtmlTree::AppendElement(IHTMLElement& parent, RefPtr<IHTMLElement> child) {
+  InsertElement(parent, parent.children_.size(), std::move(child));
+}
+
+void HtmlTree::AppendText(IHTMLElement& parent, std::wstring_view text) {
+  if (text.empty()) return;
+  std::vector<HtmlNode>& children = parent.children_;
+  if (!children.empty() && children.back().kind == HtmlNode::Kind::kText) {
+    children.back().text += text;
+  } else {
+    children.push_back({HtmlNode::Kind::kText, nullptr, std::wstring(text)});
+  }
+}
+
+void HtmlTree::AppendComment(IHTMLElement& parent, std::wstring text) {
+  parent.children_.push_back({HtmlNode::Kind::kComment, nullptr, std::move(text)});
+}
+
+void HtmlTree::InsertElement(IHTMLElement& parent, size_t index, RefPtr<IHTMLElement> child) {
+  child->parent_ = &parent;
+  auto at = parent.children_.begin() + static_cast<std::ptrdiff_t>(index);
+  parent.children_.insert(at, {HtmlNode::Kind::kElement, std::move(child), {}});
+}
+
+void HtmlTree::Detach(IHTMLElement& element) {
+  IHTMLElement* parent = element.parent_;
+  if (!parent) return;
+  size_t index = IndexInParent(element);
+  element.parent_ = nullptr;
+  parent->children_.erase(parent->children_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void HtmlTree::RemoveChildren(IHTMLElement& parent) {
+  std::vector<HtmlNode> children;
+  children.swap(parent.children_);
+  for (HtmlNode& child : children) {
+    if (child.element) child.element->parent_ = nullptr;
+  }
+}
+
+size_t HtmlTree::IndexInParent(const IHTMLElement& child) {
+  const std::vector<HtmlNode>& siblings = child.parent_->children_;
+  auto found = std::find_if(siblings.begin(), siblings.end(), [&child](const HtmlNode& node) {
+    return node.element.Get() == &child;
+  });
+  return static_cast<size_t>(found - siblings.begin());
+}
+
+void HtmlTree::SetRoot(IHTMLDocument& document, RefPtr<IHTMLElement> root) {
+  document.root_ = std::move(root);
+}
+
+bool HtmlTree::IsConnected(const IHTMLElement& element) {
+  if (!element.document_) return false;
+  const IHTMLElement* top = &element;
+  while (top->parent_) top = top->parent_;
+  return top == element.document_->root_.Get();
+}
+
+void HtmlTree::Unregister(IHTMLDocument& document, uint64_t node_id) {
+  document.elements_.erase(node_id);
+}
+
+void HtmlTree::Notify(const IHTMLDocument& document, IHTMLElement& changed) {
+  if (document.listener_) document.listener_(changed);
+}
