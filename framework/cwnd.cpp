@@ -40,8 +40,13 @@ HWND CWnd::UnsubclassWindow() {
 LRESULT CALLBACK CWnd::SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   CWnd* window = FromHandlePermanent(hwnd);
   if (!window) return ::DefWindowProcW(hwnd, message, wparam, lparam);
-  if (message != WM_NCDESTROY) return window->WindowProc(message, wparam, lparam);
   LRESULT result = window->WindowProc(message, wparam, lparam);
+  if (message != WM_NCDESTROY) {
+    // The window may have been destroyed while processing the message.
+    if (FromHandlePermanent(hwnd) == window) window->AfterMessage(message, wparam, lparam);
+    return result;
+  }
+  window->AfterMessage(message, wparam, lparam);
   window->UnsubclassWindow();
   window->PostNcDestroy();
   return result;

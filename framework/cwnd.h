@@ -54,6 +54,9 @@ class CWnd {
   virtual bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
   // The window's own procedure, as it was before subclassing.
   LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam);
+  // Sees every message after the window processed it, whatever WindowProc
+  // the derived windows have.
+  virtual void AfterMessage(UINT, WPARAM, LPARAM) {}
   // Called after the last message of the window; the object is detached.
   virtual void PostNcDestroy() {}
 

@@ -24,6 +24,8 @@ struct PanelFrame {
   uint64_t owner = 0;  // 0: none
   int z = 0;           // higher is nearer the top
   std::vector<std::wstring> handled_ids;
+
+  friend bool operator==(const PanelFrame&, const PanelFrame&) = default;
 };
 
 struct ServerEvent {
