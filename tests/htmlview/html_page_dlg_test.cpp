@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "tests/htmlview/view_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -151,6 +154,21 @@ TEST(NoScrollHtmlDlgTest, FiltersZoomAndEveryCommandButCopyDeletePasteSelectAll)
     EXPECT_EQ(target.messages, std::vector<UINT>{c.arrives_as}) << std::hex << c.wparam;
     filter.UnsubclassWindow();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewTest, ShowingAWindowWithNoBrowserAsksForTheViewAtALoopbackAddress) {
+  LoadCountingDlg dialog(L"Tests\\size_300x200.html");
+  ASSERT_TRUE(dialog.CreateAndLoad());
+  dialog.ShowWindow(SW_SHOWNOACTIVATE);
+  std::string address;
+  ASSERT_TRUE(PumpUntil([&] { return !(address = ReadFileBytes(ViewAddressFile())).empty(); }));
+  EXPECT_TRUE(
+      std::regex_match(address, std::regex(R"(http://127\.0\.0\.1:\d+/open\?token=[0-9a-f]{32})")))
+      << address;
 }
 
 }  // namespace

@@ -1,6 +1,20 @@
 #include "tests/htmlview/view_test_support.h"
 
+#include "tests/support/temp_folder.h"
+
+#include "htmlview/view_opener.h"
 #include "tests/htmlview/view_test_dialogs.h"
+
+namespace {
+
+// The view's address goes to a file of the tests, never to a browser.
+TempFolder address_folder;
+const bool address_to_file =
+    SetEnvironmentVariableW(kViewAddressFileVariable, ViewAddressFile().c_str()) != FALSE;
+
+}  // namespace
+
+std::wstring ViewAddressFile() { return address_folder.Child(L"address.txt"); }
 
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeout_ms) {
   const ULONGLONG end = GetTickCount64() + timeout_ms;

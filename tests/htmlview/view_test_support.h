@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 #include "ui/html_page_dlg.h"
 
@@ -19,6 +20,9 @@ class LoadCountingDlg : public CHtmlPageDlg {
 
   int loads = 0;
 };
+
+// Where the view's address is written when a window shows with no browser.
+std::wstring ViewAddressFile();
 
 RECT WindowRect(HWND window);
 RECT WorkArea();
