@@ -22,3 +22,7 @@ struct PluginStatistics {
 
   void AddLastToTotals();
 };
+
+// Counters stop at their largest value instead of wrapping round.
+void AddSaturating(int32_t& total, int32_t amount);
+void AddSaturating(uint64_t& total, uint64_t amount);

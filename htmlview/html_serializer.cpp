@@ -38,8 +38,9 @@ void AppendEscaped(std::wstring& out, std::wstring_view text, bool in_attribute)
   out.append(text.substr(plain));
 }
 
-// Script and style text goes out as it is, except that an end tag of its own
-// element inside it is broken up ("<\/script>"), so the text cannot end early.
+// Script and style text goes out as it is, except that inside a larger piece of
+// HTML an end tag of its own element is broken up ("<\/script>"), so that the
+// text cannot end early.
 void AppendRawText(std::wstring& out, std::wstring_view text, std::wstring_view tag) {
   size_t plain = 0;
   for (size_t at = text.find(L"</"); at != std::wstring_view::npos; at = text.find(L"</", at + 1)) {
@@ -59,7 +60,9 @@ void AppendRawText(std::wstring& out, std::wstring_view text, std::wstring_view 
 
 class Serializer {
  public:
-  explicit Serializer(bool with_node_ids) : with_node_ids_(with_node_ids) {}
+  // `inner_of`: the element whose content alone is serialized, if any.
+  Serializer(bool with_node_ids, const IHTMLElement* inner_of)
+      : with_node_ids_(with_node_ids), inner_of_(inner_of) {}
 
   bool Open(const IHTMLElement& element) {
     const std::wstring& tag = HtmlTree::Tag(element);
@@ -80,6 +83,8 @@ class Serializer {
       out_ += L"<!--";
       out_ += node.text;
       out_ += L"-->";
+    } else if (&parent == inner_of_ && html_tags::Has(parent_tag, html_tags::kRawText)) {
+      out_ += node.text;
     } else if (html_tags::Has(parent_tag, html_tags::kRawText)) {
       AppendRawText(out_, node.text, parent_tag);
     } else {
@@ -105,13 +110,14 @@ class Serializer {
   }
 
   bool with_node_ids_;
+  const IHTMLElement* inner_of_;
   std::wstring out_;
 };
 
 }  // namespace
 
 CString SerializeOuterHtml(const IHTMLElement& element, bool with_node_ids) {
-  Serializer serializer(with_node_ids);
+  Serializer serializer(with_node_ids, nullptr);
   if (serializer.Open(element)) {
     WalkChildren(element, serializer);
     serializer.Close(element);
@@ -120,7 +126,7 @@ CString SerializeOuterHtml(const IHTMLElement& element, bool with_node_ids) {
 }
 
 CString SerializeInnerHtml(const IHTMLElement& element, bool with_node_ids) {
-  Serializer serializer(with_node_ids);
+  Serializer serializer(with_node_ids, &element);
   WalkChildren(element, serializer);
   return serializer.Take();
 }

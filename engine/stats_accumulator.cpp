@@ -1,0 +1,14 @@
+#include "engine/stats_sink.h"
+
+namespace {
+
+void Add(EraseTally& total, const EraseTally& tally) {
+  AddSaturating(total.count, tally.count);
+  AddSaturating(total.bytes, tally.bytes);
+}
+
+}  // namespace
+
+void CStatsAccumulator::AddErased(const EraseTally& tally) { Add(erased, tally); }
+void CStatsAccumulator::AddNotErased(const EraseTally& tally) { Add(failed, tally); }
+void CStatsAccumulator::AddFailed(const EraseTally& tally) { Add(failed, tally); }

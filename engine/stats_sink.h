@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/plugin_statistics.h"
+
+class CPlugin;
+
+// Receives the counts of what a service erased or could not erase.
+class CStatsSinkBase {
+ public:
+  virtual void AddErased(const EraseTally& tally) = 0;
+  virtual void AddNotErased(const EraseTally& tally) = 0;
+  virtual void AddFailed(const EraseTally& tally) = 0;
+
+ protected:
+  ~CStatsSinkBase() = default;
+};
+
+// Feeds one cleaner's last-run and failed counters.
+class CStatsSink : public CStatsSinkBase {
+ public:
+  explicit CStatsSink(CPlugin* plugin) : plugin_(plugin) {}
+  void AddErased(const EraseTally& tally) override;
+  void AddNotErased(const EraseTally& tally) override;
+  void AddFailed(const EraseTally& tally) override;
+
+ private:
+  CPlugin* plugin_;
+};
+
+// Only adds up, for a caller that uses the totals itself.
+class CStatsAccumulator : public CStatsSinkBase {
+ public:
+  void AddErased(const EraseTally& tally) override;
+  void AddNotErased(const EraseTally& tally) override;
+  void AddFailed(const EraseTally& tally) override;
+
+  EraseTally erased;
+  EraseTally failed;
+};

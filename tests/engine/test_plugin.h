@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/plugin.h"
+#include "engine/progress_reporter.h"
+#include "engine/stats_sink.h"
+
+// A cleaner whose scan and erase do what the test tells them.
+class TestPlugin : public CPlugin {
+ public:
+  using Run = std::function<int(TestPlugin&)>;
+
+  TestPlugin(const CString& id, CPluginOwner* owner) : CPlugin(id, L"given name", owner) {}
+
+  int Scan() override {
+    ++scans;
+    return scan ? scan(*this) : kResultDone;
+  }
+  int Erase() override {
+    ++erases;
+    return erase ? erase(*this) : kResultDone;
+  }
+
+  // Reports progress until the cancel event is set, then returns cancelled.
+  int RunUntilCancelled() {
+    CProgressReporter reporter(this, L"Scanning ", cancelEvent);
+    while (!reporter.IsCancelled()) {
+      reporter.Report(L"item", 1, 2);
+      Sleep(5);
+    }
+    return kResultCancelled;
+  }
+
+  void Erased(int32_t count, uint64_t bytes) {
+    CStatsSink sink(this);
+    sink.AddErased({count, bytes});
+  }
+
+  HANDLE cancel_event() const { return cancelEvent; }
+
+  Run scan;
+  Run erase;
+  int scans = 0;
+  int erases = 0;
+};
