@@ -2,7 +2,6 @@
 #include <string_view>
 
 #include "htmlview/html_element.h"
-#include "htmlview/html_escape.h"
 #include "htmlview/html_tags.h"
 #include "htmlview/html_tree.h"
 
@@ -10,8 +9,38 @@ namespace {
 
 constexpr std::wstring_view kNodeIdAttribute = L"data-qe-node";
 
-// Script and style text goes out as it is, except that an end tag of its own
-// element inside it is broken up ("<\/script>"), so the text cannot end early.
+const wchar_t* EscapeOf(wchar_t c, bool in_attribute) {
+  switch (c) {
+    case L'&':
+      return L"&amp;";
+    case L'<':
+      return L"&lt;";
+    case L'>':
+      return L"&gt;";
+    case 0xA0:
+      return L"&nbsp;";
+    case L'"':
+      return in_attribute ? L"&quot;" : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+void AppendEscaped(std::wstring& out, std::wstring_view text, bool in_attribute) {
+  size_t plain = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t* escape = EscapeOf(text[i], in_attribute);
+    if (!escape) continue;
+    out.append(text.substr(plain, i - plain));
+    out.append(escape);
+    plain = i + 1;
+  }
+  out.append(text.substr(plain));
+}
+
+// Script and style text goes out as it is, except that inside a larger piece of
+// HTML an end tag of its own element is broken up ("<\/script>"), so that the
+// text cannot end early.
 void AppendRawText(std::wstring& out, std::wstring_view text, std::wstring_view tag) {
   size_t plain = 0;
   for (size_t at = text.find(L"</"); at != std::wstring_view::npos; at = text.find(L"</", at + 1)) {
@@ -31,7 +60,9 @@ void AppendRawText(std::wstring& out, std::wstring_view text, std::wstring_view 
 
 class Serializer {
  public:
-  explicit Serializer(bool with_node_ids) : with_node_ids_(with_node_ids) {}
+  // `inner_of`: the element whose content alone is serialized, if any.
+  Serializer(bool with_node_ids, const IHTMLElement* inner_of)
+      : with_node_ids_(with_node_ids), inner_of_(inner_of) {}
 
   bool Open(const IHTMLElement& element) {
     const std::wstring& tag = HtmlTree::Tag(element);
@@ -52,10 +83,12 @@ class Serializer {
       out_ += L"<!--";
       out_ += node.text;
       out_ += L"-->";
+    } else if (&parent == inner_of_ && html_tags::Has(parent_tag, html_tags::kRawText)) {
+      out_ += node.text;
     } else if (html_tags::Has(parent_tag, html_tags::kRawText)) {
       AppendRawText(out_, node.text, parent_tag);
     } else {
-      AppendHtmlEscaped(out_, node.text, HtmlEscape::kText);
+      AppendEscaped(out_, node.text, false);
     }
   }
 
@@ -72,18 +105,19 @@ class Serializer {
     out_ += L' ';
     out_ += name;
     out_ += L"=\"";
-    AppendHtmlEscaped(out_, value, HtmlEscape::kAttribute);
+    AppendEscaped(out_, value, true);
     out_ += L'"';
   }
 
   bool with_node_ids_;
+  const IHTMLElement* inner_of_;
   std::wstring out_;
 };
 
 }  // namespace
 
 CString SerializeOuterHtml(const IHTMLElement& element, bool with_node_ids) {
-  Serializer serializer(with_node_ids);
+  Serializer serializer(with_node_ids, nullptr);
   if (serializer.Open(element)) {
     WalkChildren(element, serializer);
     serializer.Close(element);
@@ -92,7 +126,7 @@ CString SerializeOuterHtml(const IHTMLElement& element, bool with_node_ids) {
 }
 
 CString SerializeInnerHtml(const IHTMLElement& element, bool with_node_ids) {
-  Serializer serializer(with_node_ids);
+  Serializer serializer(with_node_ids, &element);
   WalkChildren(element, serializer);
   return serializer.Take();
 }

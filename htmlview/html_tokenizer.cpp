@@ -1,5 +1,7 @@
 #include "htmlview/html_tokenizer.h"
 
+#include <algorithm>
+
 #include "htmlview/html_entities.h"
 #include "htmlview/html_tags.h"
 
@@ -21,10 +23,15 @@ bool HasAttribute(const std::vector<HtmlAttribute>& attributes, const std::wstri
 
 HtmlTokenizer::HtmlTokenizer(std::wstring_view input, std::wstring_view context_tag)
     : input_(input) {
-  for (wchar_t& c : input_) {
-    if (c == 0) c = 0xFFFD;
+  if (input_.find(L'\0') != std::wstring_view::npos) {
+    with_nul_replaced_ = input;
+    std::replace(with_nul_replaced_.begin(), with_nul_replaced_.end(), L'\0', L'\xFFFD');
+    input_ = with_nul_replaced_;
   }
+  // The content of a script, style, title or textarea given as a whole is text
+  // to the end: no end tag of its own was opened in it.
   EnterContentOf(context_tag);
+  end_tag_.clear();
 }
 
 bool HtmlTokenizer::Next(HtmlToken& token) {
@@ -55,8 +62,8 @@ bool HtmlTokenizer::NextInData(HtmlToken& token) {
   if (StartsMarkup(start)) return ReadMarkup(token);
   // Text up to the next markup; a '<' that starts none is text.
   pos_ = input_.find(L'<', start + 1);
-  while (pos_ != std::wstring::npos && !StartsMarkup(pos_)) pos_ = input_.find(L'<', pos_ + 1);
-  if (pos_ == std::wstring::npos) pos_ = input_.size();
+  while (pos_ != std::wstring_view::npos && !StartsMarkup(pos_)) pos_ = input_.find(L'<', pos_ + 1);
+  if (pos_ == std::wstring_view::npos) pos_ = input_.size();
   token.type = HtmlToken::Type::kText;
   AppendText(start, pos_, true, token.data);
   return true;
@@ -76,7 +83,7 @@ bool HtmlTokenizer::NextInRawText(HtmlToken& token) {
     content_ = Content::kData;
     return false;
   }
-  if (end == std::wstring::npos) {
+  if (end == std::wstring_view::npos) {
     end = input_.size();
     content_ = Content::kData;
   }
@@ -87,18 +94,18 @@ bool HtmlTokenizer::NextInRawText(HtmlToken& token) {
 }
 
 size_t HtmlTokenizer::FindRawTextEnd() const {
-  for (size_t at = input_.find(L"</", pos_); at != std::wstring::npos;
+  if (end_tag_.empty()) return std::wstring_view::npos;
+  for (size_t at = input_.find(L"</", pos_); at != std::wstring_view::npos;
        at = input_.find(L"</", at + 1)) {
     size_t after = at + 2 + end_tag_.size();
-    if (after >= input_.size()) return std::wstring::npos;
+    if (after >= input_.size()) return std::wstring_view::npos;
     wchar_t delimiter = input_[after];
     if (!IsAsciiWhitespace(delimiter) && delimiter != L'/' && delimiter != L'>') continue;
-    if (html_tags::EqualsNoCase(std::wstring_view(input_).substr(at + 2, end_tag_.size()),
-                                end_tag_)) {
+    if (html_tags::EqualsNoCase(input_.substr(at + 2, end_tag_.size()), end_tag_)) {
       return at;
     }
   }
-  return std::wstring::npos;
+  return std::wstring_view::npos;
 }
 
 bool HtmlTokenizer::ReadMarkup(HtmlToken& token) {
@@ -118,18 +125,18 @@ bool HtmlTokenizer::ReadMarkup(HtmlToken& token) {
     ReadBogusComment(token, pos_ + 1);
     return true;
   }
-  std::wstring_view rest = std::wstring_view(input_).substr(pos_);
+  std::wstring_view rest = input_.substr(pos_);
   if (rest.starts_with(L"<!--")) {
     size_t end = input_.find(L"-->", pos_ + 4);
-    if (end == std::wstring::npos) end = input_.size();
+    if (end == std::wstring_view::npos) end = input_.size();
     token.type = HtmlToken::Type::kComment;
-    token.data.assign(input_, pos_ + 4, end - (pos_ + 4));
+    token.data.assign(input_.substr(pos_ + 4, end - (pos_ + 4)));
     pos_ = std::min(end + 3, input_.size());
     return true;
   }
   if (rest.size() >= 9 && html_tags::EqualsNoCase(rest.substr(2, 7), L"doctype")) {
     size_t end = input_.find(L'>', pos_);
-    pos_ = end == std::wstring::npos ? input_.size() : end + 1;
+    pos_ = end == std::wstring_view::npos ? input_.size() : end + 1;
     token.type = HtmlToken::Type::kDoctype;
     return true;
   }
@@ -139,9 +146,9 @@ bool HtmlTokenizer::ReadMarkup(HtmlToken& token) {
 
 void HtmlTokenizer::ReadBogusComment(HtmlToken& token, size_t data_start) {
   size_t end = input_.find(L'>', data_start);
-  if (end == std::wstring::npos) end = input_.size();
+  if (end == std::wstring_view::npos) end = input_.size();
   token.type = HtmlToken::Type::kComment;
-  token.data.assign(input_, data_start, end - data_start);
+  token.data.assign(input_.substr(data_start, end - data_start));
   pos_ = std::min(end + 1, input_.size());
 }
 
@@ -157,7 +164,7 @@ bool HtmlTokenizer::ReadTag(HtmlToken& token, bool end_tag) {
   attributes->clear();
   if (!ReadAttributes(attributes)) return false;  // the input ended inside the tag: dropped
   token.type = end_tag ? HtmlToken::Type::kEndTag : HtmlToken::Type::kStartTag;
-  token.name = AsciiLower(std::wstring_view(input_).substr(start, end - start));
+  token.name = AsciiLower(input_.substr(start, end - start));
   if (!end_tag) EnterContentOf(token.name);
   return true;
 }
@@ -183,7 +190,7 @@ bool HtmlTokenizer::ReadAttributes(std::vector<HtmlAttribute>* attributes) {
       ++pos_;
     }
     HtmlAttribute attribute;
-    attribute.name = AsciiLower(std::wstring_view(input_).substr(name_start, pos_ - name_start));
+    attribute.name = AsciiLower(input_.substr(name_start, pos_ - name_start));
     skip_whitespace();
     if (pos_ < input_.size() && input_[pos_] == L'=') {
       ++pos_;
@@ -199,7 +206,7 @@ void HtmlTokenizer::ReadAttributeValue(std::wstring& value) {
   wchar_t quote = input_[pos_];
   if (quote == L'"' || quote == L'\'') {
     size_t end = input_.find(quote, pos_ + 1);
-    if (end == std::wstring::npos) {
+    if (end == std::wstring_view::npos) {
       pos_ = input_.size();
       return;
     }
@@ -213,7 +220,7 @@ void HtmlTokenizer::ReadAttributeValue(std::wstring& value) {
 }
 
 void HtmlTokenizer::AppendText(size_t from, size_t to, bool decode, std::wstring& out) const {
-  std::wstring_view text = std::wstring_view(input_).substr(0, to);
+  std::wstring_view text = input_.substr(0, to);
   while (from < to) {
     size_t amp = decode ? text.find(L'&', from) : std::wstring_view::npos;
     if (amp == std::wstring_view::npos) amp = to;

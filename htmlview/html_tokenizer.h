@@ -19,8 +19,11 @@ struct HtmlToken {
 class HtmlTokenizer {
  public:
   // `context_tag`: the element whose content the text is (its kind of content
-  // applies from the start); empty for a whole page.
+  // applies from the start); empty for a whole page. The input must outlive
+  // the tokenizer.
   explicit HtmlTokenizer(std::wstring_view input, std::wstring_view context_tag = {});
+  HtmlTokenizer(const HtmlTokenizer&) = delete;
+  HtmlTokenizer& operator=(const HtmlTokenizer&) = delete;
 
   // False at the end of the input.
   bool Next(HtmlToken& token);
@@ -43,9 +46,10 @@ class HtmlTokenizer {
   void AppendText(size_t from, size_t to, bool decode, std::wstring& out) const;
   size_t FindRawTextEnd() const;
 
-  std::wstring input_;
+  std::wstring_view input_;
+  std::wstring with_nul_replaced_;  // the input, when it holds U+0000
   size_t pos_ = 0;
   Content content_ = Content::kData;
-  std::wstring end_tag_;  // the tag whose end tag ends raw text
+  std::wstring end_tag_;  // the tag whose end tag ends raw text; empty: none does
   std::vector<HtmlAttribute> ignored_attributes_;
 };

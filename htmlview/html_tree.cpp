@@ -89,10 +89,6 @@ size_t HtmlTree::IndexInParent(const IHTMLElement& child) {
   return static_cast<size_t>(found - siblings.begin());
 }
 
-void HtmlTree::SetRoot(IHTMLDocument& document, RefPtr<IHTMLElement> root) {
-  document.root_ = std::move(root);
-}
-
 bool HtmlTree::IsConnected(const IHTMLElement& element) {
   if (!element.document_) return false;
   const IHTMLElement* top = &element;

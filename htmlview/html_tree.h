@@ -30,7 +30,6 @@ class HtmlTree {
   static RefPtr<IHTMLElement> NewElement(IHTMLDocument* document, std::wstring tag);
 
   static const std::wstring& Tag(const IHTMLElement& element) { return element.tag_; }
-  static IHTMLElement* Parent(const IHTMLElement& element) { return element.parent_; }
   static const std::vector<HtmlNode>& Children(const IHTMLElement& element) {
     return element.children_;
   }
@@ -54,8 +53,6 @@ class HtmlTree {
   // Index of `child` among the children of its parent.
   static size_t IndexInParent(const IHTMLElement& child);
 
-  static IHTMLElement* Root(const IHTMLDocument& document) { return document.root_.Get(); }
-  static void SetRoot(IHTMLDocument& document, RefPtr<IHTMLElement> root);
   // In the document's tree (not detached, not below a detached element).
   static bool IsConnected(const IHTMLElement& element);
   static void Unregister(IHTMLDocument& document, uint64_t node_id);

@@ -40,6 +40,16 @@ bool ReadWholeFile(const CString& path, std::vector<char>& bytes) {
   return true;
 }
 
+std::wstring DecodeUtf8(const std::vector<char>& bytes) {
+  if (bytes.empty() || bytes.size() > INT_MAX) return std::wstring();
+  int count = static_cast<int>(bytes.size());
+  int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), count, nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring text(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), count, text.data(), length);
+  return text;
+}
+
 }  // namespace
 
 CString GetProgramPath(const wchar_t* path) {
@@ -48,30 +58,10 @@ CString GetProgramPath(const wchar_t* path) {
   return absolute ? CString(path) : GetProgramFolder() + path;
 }
 
-CString DecodeUtf8(const char* bytes, size_t size) {
-  if (size == 0 || size > INT_MAX) return CString();
-  int count = static_cast<int>(size);
-  int length = MultiByteToWideChar(CP_UTF8, 0, bytes, count, nullptr, 0);
-  if (length <= 0) return CString();
-  std::wstring text(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes, count, text.data(), length);
-  return CString(std::move(text));
-}
-
-std::string EncodeUtf8(const std::wstring& text) {
-  if (text.empty() || text.size() > INT_MAX) return std::string();
-  int count = static_cast<int>(text.size());
-  int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return std::string();
-  std::string bytes(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), count, bytes.data(), length, nullptr, nullptr);
-  return bytes;
-}
-
 CString ReadUtf8File(const wchar_t* path) {
   std::vector<char> bytes;
   if (!path || wcslen(path) >= MAX_PATH || !ReadWholeFile(path, bytes)) return CString();
-  std::wstring text = DecodeUtf8(bytes.data(), bytes.size()).str();
+  std::wstring text = DecodeUtf8(bytes);
   text.resize(wcsnlen(text.c_str(), text.size()));
   return CString(std::move(text));
 }

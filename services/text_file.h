@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "framework/cstring.h"
 
 // Reads a UTF-8 file given relative to the program's folder. A missing,
@@ -17,7 +15,3 @@ CString GetProgramPath(const wchar_t* path);
 
 // Reads a UTF-8 file by its full path, with the rules of LoadTextFileUtf8.
 CString ReadUtf8File(const wchar_t* path);
-
-// UTF-8 bytes as text; invalid sequences become U+FFFD.
-CString DecodeUtf8(const char* bytes, size_t size);
-std::string EncodeUtf8(const std::wstring& text);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the Windows program with its tests (build/win) and, unless "win" is
 # the only argument, the native build of the portable modules under the
-# sanitizers (build/native).
+# sanitizers (build/native) and their fuzz targets with clang (build/fuzz).
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -12,4 +12,7 @@ cmake --build build/win
 if [ "${1:-}" != "win" ]; then
   cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQE_SANITIZE=ON >/dev/null
   cmake --build build/native
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQE_FUZZ=ON -DQE_BUILD_TESTS=OFF >/dev/null
+  cmake --build build/fuzz
 fi

@@ -2,7 +2,7 @@
 
 #include "htmlview/html_document.h"
 #include "services/text_file.h"
-#include "tests/engine/test_plugin.h"
+#include "tests/support/test_plugin.h"
 #include "tests/support/plugin_test_owner.h"
 #include "tests/support/temp_folder.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/plugin_messages.h"
 #include "framework/scoped_handle.h"
-#include "tests/engine/test_plugin.h"
+#include "tests/support/test_plugin.h"
 #include "tests/support/plugin_test_owner.h"
 #include "tests/support/test_registry.h"
 

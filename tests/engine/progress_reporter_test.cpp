@@ -4,7 +4,7 @@
 
 #include "engine/stats_sink.h"
 #include "framework/scoped_handle.h"
-#include "tests/engine/test_plugin.h"
+#include "tests/support/test_plugin.h"
 #include "tests/support/plugin_test_owner.h"
 
 namespace {

@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{L"div", L"<style>p > b { }</STYLE >x", L"<style>p > b { }</style>x"},
         ShapeCase{L"div", L"<title>a &amp; <b></title>", L"<title>a &amp; &lt;b&gt;</title>"},
         ShapeCase{L"div", L"<textarea><p>&lt;</textarea>", L"<textarea>&lt;p&gt;&lt;</textarea>"},
-        ShapeCase{L"script", L"a</div><b>", L"a</div><b>"},
+        ShapeCase{L"script", L"a</script><b>", L"a</script><b>"},
+        ShapeCase{L"title", L"a</title><b>&amp;", L"a&lt;/title&gt;&lt;b&gt;&amp;"},
         ShapeCase{L"html", L"<head><body x=1>b", L"b"}));
 
 TEST(HtmlParser, DecodesReferences) {
@@ -146,6 +147,8 @@ TEST(HtmlParser, InnerTextIsNeverParsed) {
   RefPtr<IHTMLElement> script = document->createElement(L"script");
   script->put_innerText(L"x = '</script><img src=y>'");
   EXPECT_EQ(SerializeOuterHtml(*script, false), L"<script>x = '<\\/script><img src=y>'</script>");
+  // Its own content is given as it is: it goes back into a script.
+  EXPECT_EQ(script->get_innerHTML(), L"x = '</script><img src=y>'");
 }
 
 }  // namespace

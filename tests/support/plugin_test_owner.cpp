@@ -1,6 +1,7 @@
 #include "tests/support/plugin_test_owner.h"
 
 #include "engine/plugin_messages.h"
+#include "tests/support/message_pump.h"
 
 namespace {
 
@@ -44,17 +45,9 @@ void PluginTestOwner::NotifyEraseDone(const CString& plugin_id, int result) {
 }
 
 bool PluginTestOwner::WaitForNotice(Notice* notice, DWORD timeout_ms) {
-  if (!window_) return false;  // no display: windows need Xvfb
-  DWORD start = GetTickCount();
-  while (notices_.empty()) {
-    DWORD waited = GetTickCount() - start;
-    if (waited >= timeout_ms) return false;
-    if (MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms - waited, QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT) {
-      return false;
-    }
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  // No display: windows need Xvfb.
+  if (!window_ || !PumpMessagesUntil([this] { return !notices_.empty(); }, timeout_ms)) {
+    return false;
   }
   *notice = notices_.front();
   notices_.erase(notices_.begin());

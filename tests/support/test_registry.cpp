@@ -39,3 +39,18 @@ bool WriteRegistryValue(HKEY root, const std::wstring& key, const std::wstring& 
   return RegSetValueExW(created.Get(), name.c_str(), 0, type, static_cast<const BYTE*>(data),
                         size) == ERROR_SUCCESS;
 }
+
+bool WriteRegistryText(HKEY root, const std::wstring& key, const std::wstring& name,
+                       const std::wstring& text) {
+  return WriteRegistryValue(root, key, name, REG_SZ, text.c_str(),
+                            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+std::wstring ReadRegistryText(HKEY root, const std::wstring& key, const std::wstring& name) {
+  DWORD type = 0;
+  std::string data;
+  if (!ReadRegistryValue(root, key, name, &type, &data)) return L"(none)";
+  std::wstring text(data.size() / sizeof(wchar_t), L'\0');
+  if (!text.empty()) memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
+  return text.substr(0, text.find(L'\0'));
+}

@@ -25,3 +25,9 @@ bool ReadRegistryValue(HKEY root, const std::wstring& key, const std::wstring& n
                        std::string* data);
 bool WriteRegistryValue(HKEY root, const std::wstring& key, const std::wstring& name, DWORD type,
                         const void* data, DWORD size);
+
+// REG_SZ text with its terminating NUL.
+bool WriteRegistryText(HKEY root, const std::wstring& key, const std::wstring& name,
+                       const std::wstring& text);
+// A stored text up to its first NUL, or "(none)" when the value cannot be read.
+std::wstring ReadRegistryText(HKEY root, const std::wstring& key, const std::wstring& name);

@@ -32,12 +32,19 @@ class TestPlugin : public CPlugin {
     return kResultCancelled;
   }
 
+  // Waits quietly for the cancel event, then returns cancelled.
+  int WaitUntilCancelled() {
+    WaitForSingleObject(cancelEvent, INFINITE);
+    return kResultCancelled;
+  }
+
   void Erased(int32_t count, uint64_t bytes) {
     CStatsSink sink(this);
     sink.AddErased({count, bytes});
   }
 
   HANDLE cancel_event() const { return cancelEvent; }
+  void SetName(const CString& display_name) { name = display_name; }
 
   Run scan;
   Run erase;

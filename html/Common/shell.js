@@ -1,0 +1,337 @@
+'use strict';
+// The shell: shows every dialog of the program as a panel, keeps each panel's
+// page in step with the program's document through the event stream, and
+// sends clicks, form states, close boxes and print replies back. Pages are
+// inserted only as HTML that the program sent; captions are set as text.
+(() => {
+  const desktop = document.getElementById('qe-desktop');
+  const panels = new Map();
+  const pendingClicks = new Map();
+  const patchedAt = new WeakMap();
+  let screenArea = { left: 0, top: 0, width: 1280, height: 1024 };
+  let nextClick = 1;
+  let patchCount = 0;
+  // Events are applied strictly in order; a new panel's frame loads first.
+  let queue = Promise.resolve();
+
+  function enqueue(work) {
+    queue = queue.then(work).catch((error) => console.error(error));
+  }
+
+  function post(path, body) {
+    return fetch(path, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify(body),
+      credentials: 'same-origin',
+    }).catch((error) => console.error(error));
+  }
+
+  // ----- Panels -----
+
+  function createPanel(id) {
+    const element = document.createElement('div');
+    element.className = 'qe-panel qe-hidden';
+    const caption = document.createElement('div');
+    caption.className = 'qe-caption';
+    const title = document.createElement('span');
+    title.className = 'qe-title';
+    const close = document.createElement('button');
+    close.className = 'qe-close';
+    close.type = 'button';
+    close.textContent = '\u00d7';
+    close.addEventListener('click', () => post('/api/close', { panel: id }));
+    caption.append(title, close);
+    const iframe = document.createElement('iframe');
+    iframe.className = 'qe-frame';
+    const blocker = document.createElement('div');
+    blocker.className = 'qe-blocker';
+    element.append(caption, iframe, blocker);
+    const panel = { id, element, title, iframe, frame: null, handled: new Set(), base: '/' };
+    panel.loaded = new Promise((resolve) => {
+      iframe.addEventListener('load', () => {
+        watchDocument(panel, iframe.contentDocument);
+        resolve();
+      }, { once: true });
+    });
+    iframe.src = '/Common/panel.html';
+    desktop.append(element);
+    panels.set(id, panel);
+    return panel;
+  }
+
+  function removePanel(id) {
+    const panel = panels.get(id);
+    if (!panel) return;
+    panel.element.remove();
+    panels.delete(id);
+    updateDocumentTitle();
+  }
+
+  function placePanel(panel) {
+    const frame = panel.frame;
+    const shiftX = window.innerWidth / 2 - (screenArea.left + screenArea.width / 2);
+    const shiftY = window.innerHeight / 2 - (screenArea.top + screenArea.height / 2);
+    let left = frame.left + shiftX;
+    let top = frame.top + shiftY;
+    const onScreen = frame.left < screenArea.left + screenArea.width &&
+        frame.left + frame.width > screenArea.left &&
+        frame.top < screenArea.top + screenArea.height &&
+        frame.top + frame.height > screenArea.top;
+    if (onScreen) {
+      left = Math.max(0, left);
+      top = Math.max(0, top);
+    }
+    const style = panel.element.style;
+    style.left = `${Math.round(left)}px`;
+    style.top = `${Math.round(top)}px`;
+    style.width = `${frame.width}px`;
+    style.height = `${frame.height}px`;
+    style.zIndex = String(frame.z);
+  }
+
+  function updateFrame(frame) {
+    const panel = panels.get(frame.id) || createPanel(frame.id);
+    panel.frame = frame;
+    panel.handled = new Set(frame.handled);
+    panel.title.textContent = frame.title;
+    panel.element.classList.toggle('qe-hidden', !frame.visible);
+    panel.element.classList.toggle('qe-disabled', !frame.enabled);
+    panel.element.dataset.panel = String(frame.id);
+    placePanel(panel);
+    updateDocumentTitle();
+    return panel.loaded;
+  }
+
+  function updateDocumentTitle() {
+    let top = null;
+    for (const panel of panels.values()) {
+      const frame = panel.frame;
+      if (frame && frame.visible && !frame.owner && (!top || frame.z > top.z)) top = frame;
+    }
+    if (top) document.title = top.title;
+  }
+
+  // ----- Pages -----
+
+  function removeScripts(root) {
+    for (const script of root.querySelectorAll('script')) script.remove();
+  }
+
+  function addBase(panel) {
+    const doc = panel.iframe.contentDocument;
+    const base = doc.createElement('base');
+    base.href = panel.base;
+    doc.head.prepend(base);
+  }
+
+  function loadDocument(message) {
+    const panel = panels.get(message.panel);
+    if (!panel) return;
+    const doc = panel.iframe.contentDocument;
+    const parsed = new DOMParser().parseFromString(message.html, 'text/html');
+    removeScripts(parsed);
+    panel.base = message.base;
+    doc.replaceChild(doc.adoptNode(parsed.documentElement), doc.documentElement);
+    addBase(panel);
+  }
+
+  // The element a patch describes, parsed outside the page.
+  function parseElement(doc, tag, html) {
+    if (tag === 'HTML' || tag === 'HEAD' || tag === 'BODY') {
+      const parsed = new DOMParser().parseFromString(html, 'text/html');
+      return tag === 'HTML' ? parsed.documentElement : tag === 'HEAD' ? parsed.head : parsed.body;
+    }
+    const template = doc.createElement('template');
+    template.innerHTML = html;
+    return template.content.firstElementChild;
+  }
+
+  function patch(message) {
+    const panel = panels.get(message.panel);
+    if (!panel) return;
+    const doc = panel.iframe.contentDocument;
+    const target = doc.querySelector(`[data-qe-node="${Number(message.node)}"]`);
+    if (!target) return;
+    const source = parseElement(doc, message.tag, message.html);
+    if (!source) return;
+    removeScripts(source);
+    for (const attribute of Array.from(target.attributes)) {
+      if (!source.hasAttribute(attribute.name)) target.removeAttribute(attribute.name);
+    }
+    for (const attribute of Array.from(source.attributes)) {
+      target.setAttribute(attribute.name, attribute.value);
+    }
+    const children = doc.createDocumentFragment();
+    while (source.firstChild) children.append(source.firstChild);
+    target.replaceChildren(children);
+    if (target.tagName === 'INPUT') showAttributeState(target);
+    if (message.tag === 'HTML' || message.tag === 'HEAD') addBase(panel);
+    patchedAt.set(target, ++patchCount);
+  }
+
+  // ----- Form controls -----
+
+  const isToggle = (input) => input.type === 'checkbox' || input.type === 'radio';
+
+  function liveState(input) {
+    const node = Number(input.getAttribute('data-qe-node'));
+    return isToggle(input) ? { node, checked: input.checked } : { node, value: input.value };
+  }
+
+  // A control whose live state differs from what the program last knew.
+  function isDirty(input) {
+    if (isToggle(input)) return input.checked !== input.hasAttribute('checked');
+    return input.value !== (input.getAttribute('value') ?? '');
+  }
+
+  function knowState(input, state) {
+    if ('checked' in state) {
+      input.toggleAttribute('checked', state.checked);
+    } else {
+      input.setAttribute('value', state.value);
+    }
+  }
+
+  function showAttributeState(input) {
+    if (isToggle(input)) {
+      input.checked = input.hasAttribute('checked');
+    } else {
+      input.value = input.getAttribute('value') ?? '';
+    }
+  }
+
+  function dirtyControls(doc) {
+    return Array.from(doc.querySelectorAll('input[data-qe-node]')).filter(isDirty);
+  }
+
+  // ----- Input from the user -----
+
+  function followLink(link) {
+    const address = new URL(link.getAttribute('href'), link.baseURI);
+    if (address.protocol === 'http:' || address.protocol === 'https:') {
+      if (address.origin !== window.location.origin) {
+        window.open(address.href, '_blank', 'noopener,noreferrer');
+      }
+    }
+  }
+
+  function onClick(panel, event) {
+    const target = event.target;
+    if (!target || target.nodeType !== Node.ELEMENT_NODE) return;
+    const link = target.closest('a[href]');
+    const handled = target.id !== '' && panel.handled.has(target.id) &&
+        target.hasAttribute('data-qe-node');
+    if (!handled) {
+      // Links never navigate the shell itself; they open apart.
+      if (link) {
+        event.preventDefault();
+        followLink(link);
+      }
+      return;
+    }
+    event.preventDefault();
+    const doc = target.ownerDocument;
+    const controls = dirtyControls(doc);
+    const after = controls.map(liveState);
+    const click = nextClick++;
+    // The browser undoes a cancelled click's toggles after the event.
+    setTimeout(() => {
+      const revert = controls.map(liveState);
+      pendingClicks.set(click, { controls, after, revert, mark: patchCount, link });
+      post('/api/click', {
+        panel: panel.id,
+        node: Number(target.getAttribute('data-qe-node')),
+        click,
+        state: after,
+        revert,
+      });
+    }, 0);
+  }
+
+  function finishClick(message) {
+    const click = pendingClicks.get(message.click);
+    if (!click) return;
+    pendingClicks.delete(message.click);
+    click.controls.forEach((input, index) => {
+      if (message.result !== 0) {
+        knowState(input, click.revert[index]);
+        return;
+      }
+      if (!input.isConnected || (patchedAt.get(input) ?? 0) > click.mark) return;
+      const state = click.after[index];
+      if ('checked' in state) {
+        input.checked = state.checked;
+      } else {
+        input.value = state.value;
+      }
+      knowState(input, state);
+    });
+    if (message.result === 0 && click.link) followLink(click.link);
+  }
+
+  // Zoom and browser commands other than copy, delete, paste and select-all.
+  function onKeyDown(event) {
+    const key = event.key.toLowerCase();
+    if (['control', 'shift', 'alt', 'meta'].includes(key)) return;
+    const command = event.ctrlKey || event.metaKey;
+    const allowed = command ?
+        !event.altKey && !event.shiftKey && ['c', 'v', 'a', 'insert'].includes(key) :
+        !(event.shiftKey && key === 'delete') && !/^f\d+$/.test(key);
+    if (!allowed) event.preventDefault();
+  }
+
+  function guard(doc) {
+    doc.addEventListener('wheel', (event) => {
+      if (event.ctrlKey) event.preventDefault();
+    }, { passive: false, capture: true });
+    doc.addEventListener('keydown', onKeyDown, true);
+    doc.addEventListener('cut', (event) => event.preventDefault(), true);
+    doc.addEventListener('contextmenu', (event) => event.preventDefault(), true);
+    doc.addEventListener('submit', (event) => event.preventDefault(), true);
+  }
+
+  function watchDocument(panel, doc) {
+    guard(doc);
+    doc.addEventListener('click', (event) => onClick(panel, event), true);
+  }
+
+  function print(message) {
+    const panel = panels.get(message.panel);
+    try {
+      if (panel) panel.iframe.contentWindow.print();
+    } finally {
+      post('/api/printed', { panel: message.panel, job: message.job });
+    }
+  }
+
+  // ----- Event stream -----
+
+  const handlers = {
+    reset: (message) => {
+      screenArea = message.screen;
+      for (const id of Array.from(panels.keys())) removePanel(id);
+    },
+    panel: updateFrame,
+    remove: (message) => removePanel(message.panel),
+    document: loadDocument,
+    patch,
+    result: finishClick,
+    print,
+  };
+
+  const events = new EventSource('/api/events');
+  for (const [name, handler] of Object.entries(handlers)) {
+    events.addEventListener(name, (event) => {
+      const message = JSON.parse(event.data);
+      enqueue(() => handler(message));
+    });
+  }
+
+  guard(document);
+  window.addEventListener('resize', () => {
+    for (const panel of panels.values()) {
+      if (panel.frame) placePanel(panel);
+    }
+  });
+})();

@@ -1,0 +1,428 @@
+#include "htmlview/view_server.h"
+
+#include <windows.h>
+
+#include <bcrypt.h>
+
+// Boost 1.74's coroutine header uses std::exchange without including it.
+#include <utility>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "htmlview/utf8.h"
+#include "htmlview/view_request.h"
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr size_t kBodyLimit = 16 * 1024 * 1024;
+constexpr auto kTokenLifetime = std::chrono::minutes(5);
+constexpr size_t kMaxPendingTokens = 8;
+
+constexpr const char* kSecurityHeaders[][2] = {
+    {"Content-Security-Policy",
+     "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+     "img-src 'self' data:; font-src 'self'; connect-src 'self'; frame-src 'self'; "
+     "form-action 'none'; base-uri 'self'; frame-ancestors 'self'"},
+    {"X-Content-Type-Options", "nosniff"},
+    {"X-Frame-Options", "SAMEORIGIN"},
+    {"Referrer-Policy", "no-referrer"},
+    {"Cross-Origin-Resource-Policy", "same-origin"},
+    {"Cache-Control", "no-store"},
+};
+
+std::string RandomHex(size_t bytes) {
+  std::vector<unsigned char> random(bytes);
+  if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, random.data(), static_cast<ULONG>(random.size()),
+                                      BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+    return std::string();
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned char byte : random) {
+    text.push_back(kDigits[byte >> 4]);
+    text.push_back(kDigits[byte & 15]);
+  }
+  return text;
+}
+
+bool ReadFileBytes(const std::filesystem::path& path, std::string* bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream content;
+  content << file.rdbuf();
+  *bytes = std::move(content).str();
+  return true;
+}
+
+using SharedText = std::shared_ptr<const std::string>;
+
+struct OutboxItem {
+  uint64_t shell = 0;  // 0: every shell that has its snapshot
+  std::vector<SharedText> events;
+};
+
+class ServerImpl;
+
+// One shell's event stream: a response that never ends, written event by event.
+class EventStream : public std::enable_shared_from_this<EventStream> {
+ public:
+  EventStream(tcp::socket socket, ServerImpl* server, uint64_t id)
+      : socket_(std::move(socket)), server_(server), id_(id) {}
+
+  void Start();
+  void Send(const SharedText& text);
+  bool ready = false;
+
+ private:
+  void WriteNext();
+  void Closed();
+
+  tcp::socket socket_;
+  ServerImpl* server_;
+  uint64_t id_;
+  std::deque<SharedText> queue_;
+  bool writing_ = false;
+  bool closed_ = false;
+  std::array<char, 256> discard_;
+};
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket socket, ServerImpl* server)
+      : socket_(std::move(socket)), server_(server) {}
+  void Start() { ReadRequest(); }
+
+ private:
+  void ReadRequest();
+  void Handle();
+  void Reply(http::status status, std::string body = std::string(),
+             std::string_view content_type = "text/plain; charset=utf-8");
+  void Write(std::shared_ptr<http::response<http::string_body>> response);
+
+  tcp::socket socket_;
+  ServerImpl* server_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+};
+
+class ServerImpl final : public ViewServer {
+ public:
+  ServerImpl(std::wstring page_folder, ViewServerListener* listener)
+      : acceptor_(io_), folder_(std::move(page_folder)), listener_(listener) {}
+
+  ~ServerImpl() override {
+    io_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  bool Listen() {
+    beast::error_code error;
+    tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), 0);
+    acceptor_.open(endpoint.protocol(), error);
+    if (!error) acceptor_.bind(endpoint, error);
+    if (!error) acceptor_.listen(asio::socket_base::max_listen_connections, error);
+    if (error) return false;
+    session_.port = acceptor_.local_endpoint().port();
+    session_.cookie_value = RandomHex(16);
+    if (session_.cookie_value.empty()) return false;
+    Accept();
+    thread_ = std::thread([this] { io_.run(); });
+    return true;
+  }
+
+  unsigned short port() const override { return session_.port; }
+
+  std::string NewOpenAddress() override {
+    std::string token = RandomHex(16);
+    if (token.empty()) return std::string();
+    std::lock_guard lock(mutex_);
+    DropOldTokens();
+    if (tokens_.size() >= kMaxPendingTokens) tokens_.pop_front();
+    tokens_.push_back({token, std::chrono::steady_clock::now()});
+    return "http://127.0.0.1:" + std::to_string(session_.port) + "/open?token=" + token;
+  }
+
+  void Broadcast(std::vector<ServerEvent> events) override { Queue(0, std::move(events)); }
+
+  void SendSnapshot(uint64_t shell, std::vector<ServerEvent> events) override {
+    Queue(shell, std::move(events));
+  }
+
+  // Server thread from here on.
+  const ViewSession& session() const { return session_; }
+  const std::wstring& folder() const { return folder_; }
+  ViewServerListener* listener() const { return listener_; }
+
+  bool TakeToken(const std::string& offered) {
+    std::lock_guard lock(mutex_);
+    DropOldTokens();
+    for (auto token = tokens_.begin(); token != tokens_.end(); ++token) {
+      if (SecretsEqual(token->text, offered)) {
+        tokens_.erase(token);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void OpenStream(tcp::socket socket) {
+    uint64_t id = next_stream_++;
+    auto stream = std::make_shared<EventStream>(std::move(socket), this, id);
+    streams_[id] = stream;
+    stream->Start();
+    listener_->OnShellConnected(id);
+  }
+
+  void StreamClosed(uint64_t id) {
+    if (streams_.erase(id)) listener_->OnShellDisconnected(id);
+  }
+
+ private:
+  struct Token {
+    std::string text;
+    std::chrono::steady_clock::time_point made;
+  };
+
+  void DropOldTokens() {
+    auto now = std::chrono::steady_clock::now();
+    while (!tokens_.empty() && now - tokens_.front().made > kTokenLifetime) tokens_.pop_front();
+  }
+
+  void Accept() {
+    acceptor_.async_accept([this](beast::error_code error, tcp::socket socket) {
+      if (error == asio::error::operation_aborted) return;
+      if (!error) std::make_shared<HttpSession>(std::move(socket), this)->Start();
+      Accept();
+    });
+  }
+
+  void Queue(uint64_t shell, std::vector<ServerEvent> events) {
+    OutboxItem item{shell, {}};
+    item.events.reserve(events.size());
+    for (const ServerEvent& event : events) {
+      item.events.push_back(std::make_shared<const std::string>(FormatServerEvent(event)));
+    }
+    std::lock_guard lock(mutex_);
+    outbox_.push_back(std::move(item));
+    if (drain_posted_) return;
+    drain_posted_ = true;
+    asio::post(io_, [this] { Drain(); });
+  }
+
+  void Drain() {
+    std::deque<OutboxItem> items;
+    {
+      std::lock_guard lock(mutex_);
+      items.swap(outbox_);
+      drain_posted_ = false;
+    }
+    for (const OutboxItem& item : items) {
+      if (item.shell != 0) {
+        auto found = streams_.find(item.shell);
+        if (found == streams_.end()) continue;
+        found->second->ready = true;
+        for (const SharedText& text : item.events) found->second->Send(text);
+        continue;
+      }
+      for (auto& [id, stream] : streams_) {
+        if (!stream->ready) continue;
+        for (const SharedText& text : item.events) stream->Send(text);
+      }
+    }
+  }
+
+  asio::io_context io_;
+  tcp::acceptor acceptor_;
+  std::thread thread_;
+  ViewSession session_;
+  const std::wstring folder_;
+  ViewServerListener* const listener_;
+
+  std::mutex mutex_;  // guards tokens_, outbox_ and drain_posted_
+  std::deque<Token> tokens_;
+  std::deque<OutboxItem> outbox_;
+  bool drain_posted_ = false;
+
+  std::map<uint64_t, std::shared_ptr<EventStream>> streams_;
+  uint64_t next_stream_ = 1;
+};
+
+template <typename Response>
+void AddSecurityHeaders(Response& response) {
+  for (const auto& header : kSecurityHeaders) response.set(header[0], header[1]);
+}
+
+void EventStream::Start() {
+  std::string head =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream; charset=utf-8\r\n"
+      "Connection: close\r\n";
+  for (const auto& header : kSecurityHeaders) {
+    head += std::string(header[0]) + ": " + header[1] + "\r\n";
+  }
+  head += "\r\n";
+  Send(std::make_shared<const std::string>(std::move(head)));
+  // The shell never sends on this connection: a read ends only when it closes.
+  socket_.async_read_some(asio::buffer(discard_),
+                          [self = shared_from_this()](beast::error_code error, size_t) {
+                            if (error) self->Closed();
+                          });
+}
+
+void EventStream::Send(const SharedText& text) {
+  if (closed_) return;
+  queue_.push_back(text);
+  if (!writing_) WriteNext();
+}
+
+void EventStream::WriteNext() {
+  if (queue_.empty() || closed_) {
+    writing_ = false;
+    return;
+  }
+  writing_ = true;
+  SharedText text = queue_.front();
+  asio::async_write(socket_, asio::buffer(*text),
+                    [self = shared_from_this(), text](beast::error_code error, size_t) {
+                      if (error) return self->Closed();
+                      self->queue_.pop_front();
+                      self->WriteNext();
+                    });
+}
+
+void EventStream::Closed() {
+  if (closed_) return;
+  closed_ = true;
+  queue_.clear();
+  beast::error_code ignored;
+  socket_.close(ignored);
+  server_->StreamClosed(id_);
+}
+
+void HttpSession::ReadRequest() {
+  parser_.emplace();
+  parser_->body_limit(kBodyLimit);
+  http::async_read(socket_, buffer_, *parser_,
+                   [self = shared_from_this()](beast::error_code error, size_t) {
+                     if (error) return;
+                     self->Handle();
+                   });
+}
+
+void HttpSession::Handle() {
+  const auto& message = parser_->get();
+  ViewRequest request;
+  request.method = std::string(message.method_string());
+  request.target = std::string(message.target());
+  request.host = std::string(message[http::field::host]);
+  if (message.find(http::field::origin) != message.end()) {
+    request.origin = std::string(message[http::field::origin]);
+  }
+  request.cookie = std::string(message[http::field::cookie]);
+  ViewRouteResult route = RouteViewRequest(request, server_->session());
+  ViewServerListener* listener = server_->listener();
+  const std::string& body = message.body();
+
+  switch (route.route) {
+    case ViewRoute::kRefused:
+      return Reply(http::status::forbidden, "Forbidden");
+    case ViewRoute::kBadPath:
+      return Reply(http::status::bad_request, "Bad path");
+    case ViewRoute::kNotFound:
+      return Reply(http::status::not_found, "Not found");
+    case ViewRoute::kMethodNotAllowed:
+      return Reply(http::status::method_not_allowed, "Method not allowed");
+    case ViewRoute::kOpen: {
+      if (!server_->TakeToken(route.token)) return Reply(http::status::forbidden, "Forbidden");
+      auto response = std::make_shared<http::response<http::string_body>>(http::status::see_other,
+                                                                          message.version());
+      response->set(http::field::location, "/");
+      response->set(http::field::set_cookie, server_->session().CookieName() + "=" +
+                                                 server_->session().cookie_value +
+                                                 "; Path=/; HttpOnly; SameSite=Strict");
+      return Write(response);
+    }
+    case ViewRoute::kShell:
+    case ViewRoute::kStaticFile: {
+      std::string file = route.route == ViewRoute::kShell ? "Common/shell.html" : route.file;
+      std::string bytes;
+      if (!ReadFileBytes(std::filesystem::path(server_->folder()) / FromUtf8(file), &bytes)) {
+        return Reply(http::status::not_found, "Not found");
+      }
+      return Reply(http::status::ok, std::move(bytes), ContentTypeFor(file));
+    }
+    case ViewRoute::kEvents:
+      server_->OpenStream(std::move(socket_));
+      return;
+    case ViewRoute::kClick:
+      if (auto click = ParseClickRequest(body)) {
+        listener->OnClick(std::move(*click));
+        return Reply(http::status::no_content);
+      }
+      break;
+    case ViewRoute::kState:
+      if (auto state = ParseStateRequest(body)) {
+        listener->OnState(std::move(*state));
+        return Reply(http::status::no_content);
+      }
+      break;
+    case ViewRoute::kClose:
+    case ViewRoute::kPrinted:
+      if (auto panel = ParsePanelRequest(body)) {
+        if (route.route == ViewRoute::kClose) {
+          listener->OnClose(*panel);
+        } else {
+          listener->OnPrinted(*panel);
+        }
+        return Reply(http::status::no_content);
+      }
+      break;
+  }
+  Reply(http::status::bad_request, "Bad request");
+}
+
+void HttpSession::Reply(http::status status, std::string body, std::string_view content_type) {
+  auto response =
+      std::make_shared<http::response<http::string_body>>(status, parser_->get().version());
+  if (!body.empty()) response->set(http::field::content_type, std::string(content_type));
+  response->body() = std::move(body);
+  Write(response);
+}
+
+void HttpSession::Write(std::shared_ptr<http::response<http::string_body>> response) {
+  AddSecurityHeaders(*response);
+  response->keep_alive(parser_->get().keep_alive());
+  response->prepare_payload();
+  http::async_write(socket_, *response,
+                    [self = shared_from_this(), response](beast::error_code error, size_t) {
+                      if (error || !response->keep_alive()) {
+                        beast::error_code ignored;
+                        self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+                        return;
+                      }
+                      self->ReadRequest();
+                    });
+}
+
+}  // namespace
+
+std::unique_ptr<ViewServer> ViewServer::Start(std::wstring page_folder,
+                                              ViewServerListener* listener) {
+  auto server = std::make_unique<ServerImpl>(std::move(page_folder), listener);
+  if (!server->Listen()) return nullptr;
+  return server;
+}

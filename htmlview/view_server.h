@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "htmlview/view_messages.h"
+
+// What the server hands on. Called on the server's thread; implementations
+// must not block it.
+class ViewServerListener {
+ public:
+  virtual ~ViewServerListener() = default;
+  // A shell opened its event stream; it receives nothing until SendSnapshot.
+  virtual void OnShellConnected(uint64_t shell) = 0;
+  virtual void OnShellDisconnected(uint64_t shell) = 0;
+  virtual void OnClick(ClickRequest request) = 0;
+  virtual void OnState(StateRequest request) = 0;
+  virtual void OnClose(PanelRequest request) = 0;
+  virtual void OnPrinted(PanelRequest request) = 0;
+};
+
+// The loopback HTTP server of the view, on a thread of its own: serves the
+// shell and the files of the page folder to the holder of the session cookie,
+// streams events to every connected shell and passes their requests on.
+class ViewServer {
+ public:
+  // Binds 127.0.0.1 on a free port and starts; null when that fails.
+  static std::unique_ptr<ViewServer> Start(std::wstring page_folder, ViewServerListener* listener);
+  virtual ~ViewServer() = default;
+
+  virtual unsigned short port() const = 0;
+  // A fresh address with a one-time token that buys the session cookie.
+  virtual std::string NewOpenAddress() = 0;
+  // Events reach the shells in the order of these calls, from any thread.
+  virtual void Broadcast(std::vector<ServerEvent> events) = 0;
+  // The first events a newly connected shell gets; later broadcasts follow.
+  virtual void SendSnapshot(uint64_t shell, std::vector<ServerEvent> events) = 0;
+};

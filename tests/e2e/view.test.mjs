@@ -1,0 +1,169 @@
+// The view in Chromium: panels, clicks, modal windows, printing, the filter.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, startApp } from './view_app.mjs';
+
+let app;
+let browser;
+let page;
+
+function panel(title) {
+  return page.locator('.qe-panel', { has: page.locator('.qe-title', { hasText: title }) });
+}
+
+function frameOf(title) {
+  return panel(title).frameLocator('iframe');
+}
+
+const main = () => frameOf('View test');
+
+async function out() {
+  return (await main().locator('#out').innerText()).trim();
+}
+
+before(async () => {
+  app = await startApp();
+  browser = await launchBrowser();
+  page = browser.context.pages()[0] ?? await browser.context.newPage();
+  // What a print would put on paper: the body of the document printed.
+  await page.addInitScript(() => {
+    window.print = () => {
+      const panel = window.frameElement?.parentElement;
+      window.top.printed = window.top.printed || [];
+      window.top.printed.push({
+        text: document.body.innerText,
+        caption: panel?.querySelector('.qe-title')?.textContent,
+        left: panel?.getBoundingClientRect().left,
+      });
+    };
+  });
+  await page.goto(app.address);
+  await main().locator('#out', { hasText: 'ready' }).waitFor();
+});
+
+after(async () => {
+  await browser?.close();
+  await app?.stop();
+});
+
+test('the page declares 600 by 400: the panel is that size, centred', async () => {
+  const box = await panel('View test').boundingBox();
+  const viewport = page.viewportSize();
+  assert.equal(box.width, 600);
+  assert.equal(box.height, 400);
+  assert.ok(Math.abs(box.x + box.width / 2 - viewport.width / 2) <= 1, JSON.stringify(box));
+  assert.ok(Math.abs(box.y + box.height / 2 - viewport.height / 2) <= 1, JSON.stringify(box));
+  assert.equal(await page.title(), 'View test');
+});
+
+test('a click on a handled id runs its handler on the UI thread and shows its change', async () => {
+  await main().locator('#hit').click({ position: { x: 5, y: 5 } });
+  await main().locator('#out', { hasText: 'hit 1 on the UI thread: yes by P' }).waitFor();
+  assert.equal(await main().locator('#out b#hits').count(), 1);
+});
+
+test('a click on an image inside the handled element is not handled', async () => {
+  await main().locator('#hit img').click();
+  await page.waitForTimeout(1000);
+  assert.match(await out(), /^hit 1 /);
+  await main().locator('#hit').click({ position: { x: 5, y: 5 } });
+  await main().locator('#out', { hasText: 'hit 2 ' }).waitFor();
+});
+
+test('a modal window runs over its owner, ends with EndDialog and the handler goes on', async () => {
+  await main().locator('#modal').click();
+  const modal = panel('Modal test');
+  await modal.waitFor();
+  const box = await modal.boundingBox();
+  const owner = await panel('View test').boundingBox();
+  assert.equal(box.width, 300);
+  assert.equal(box.height, 200);
+  assert.ok(Math.abs(box.x + 150 - (owner.x + owner.width / 2)) <= 1);
+  assert.ok(Math.abs(box.y + 100 - (owner.y + owner.height / 2)) <= 1);
+  // The owner takes no clicks while the modal window runs.
+  await assert.doesNotReject(panel('View test').and(page.locator('.qe-disabled')).waitFor());
+  const hitBox = await main().locator('#hit').boundingBox();
+  const covered = await page.evaluate(
+      ([x, y]) => document.elementFromPoint(x, y)?.className, [hitBox.x + 5, hitBox.y + 5]);
+  assert.equal(covered, 'qe-blocker');
+  await frameOf('Modal test').locator('#close').click();
+  await main().locator('#out', { hasText: 'modal returned 42' }).waitFor();
+  await modal.waitFor({ state: 'detached' });
+  assert.equal(await panel('View test').and(page.locator('.qe-disabled')).count(), 0);
+});
+
+test('print prints the print page with its content, from a window never on screen', async () => {
+  await main().locator('#print').click();
+  await main().locator('#out', { hasText: 'print returned 1' }).waitFor();
+  const printed = await page.evaluate(() => window.printed);
+  assert.equal(printed.length, 1);
+  assert.match(printed[0].text, /Printed content 123/);
+  assert.doesNotMatch(printed[0].text, /Hit me/);
+  assert.equal(printed[0].caption, 'Quentor Erase');
+  assert.ok(printed[0].left > page.viewportSize().width, `panel at ${printed[0].left}`);
+});
+
+test('a checkbox whose handler returns nonzero is toggled back; zero keeps it', async () => {
+  await main().locator('#cbrevert').click();
+  await main().locator('#out', { hasText: 'cbrevert saw true' }).waitFor();
+  await page.waitForTimeout(200);
+  assert.equal(await main().locator('#cbrevert').isChecked(), false);
+  await main().locator('#cbkeep').click();
+  await main().locator('#out', { hasText: 'cbkeep saw true' }).waitFor();
+  await page.waitForTimeout(200);
+  assert.equal(await main().locator('#cbkeep').isChecked(), true);
+});
+
+test('a link whose handler returns nonzero does not navigate', async () => {
+  const url = page.url();
+  await main().locator('#link').click();
+  await main().locator('#out', { hasText: 'link served' }).waitFor();
+  await page.waitForTimeout(300);
+  assert.equal(page.url(), url);
+  assert.equal(browser.context.pages().length, 1);
+});
+
+test('text set as inner text shows as text', async () => {
+  await main().locator('#text').click();
+  await main().locator('#out', { hasText: '<b>not bold</b>' }).waitFor();
+  assert.equal(await out(), '<b>not bold</b> & <i>plain</i>');
+  assert.equal(await main().locator('#out b, #out i').count(), 0);
+});
+
+test('Ctrl+wheel and browser commands other than copy, delete, paste, select-all are blocked',
+    async () => {
+      const results = await main().locator('body').evaluate((body) => {
+        const doc = body.ownerDocument;
+        const view = doc.defaultView;
+        const fire = (event) => {
+          doc.dispatchEvent(event);
+          return event.defaultPrevented;
+        };
+        const key = (key, extra) =>
+          fire(new view.KeyboardEvent('keydown', { key, cancelable: true, ...extra }));
+        return {
+          ctrlWheel: fire(new view.WheelEvent('wheel', { ctrlKey: true, cancelable: true })),
+          wheel: fire(new view.WheelEvent('wheel', { cancelable: true })),
+          copy: key('c', { ctrlKey: true }),
+          paste: key('v', { ctrlKey: true }),
+          selectAll: key('a', { ctrlKey: true }),
+          del: key('Delete', {}),
+          cut: key('x', { ctrlKey: true }),
+          find: key('f', { ctrlKey: true }),
+          zoomIn: key('+', { ctrlKey: true }),
+          reload: key('F5', {}),
+          cutEvent: fire(new view.ClipboardEvent('cut', { cancelable: true })),
+        };
+      });
+      assert.deepEqual(results, {
+        ctrlWheel: true, wheel: false, copy: false, paste: false, selectAll: false, del: false,
+        cut: true, find: true, zoomIn: true, reload: true, cutEvent: true,
+      });
+    });
+
+test('closing the browser window closes the main window', async () => {
+  await browser.close();
+  browser = null;
+  const code = await Promise.race([app.exited, new Promise((r) => setTimeout(() => r('running'), 20000))]);
+  assert.equal(code, 0);
+});

@@ -1,0 +1,152 @@
+#include "htmlview/view_request.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr unsigned short kPort = 51234;
+
+ViewSession Session() {
+  ViewSession session;
+  session.port = kPort;
+  session.cookie_value = "0123456789abcdef0123456789abcdef";
+  return session;
+}
+
+ViewRequest Request(std::string method, std::string target) {
+  ViewRequest request;
+  request.method = std::move(method);
+  request.target = std::move(target);
+  request.host = "127.0.0.1:51234";
+  request.cookie = "other=1; qe_view_51234=0123456789abcdef0123456789abcdef";
+  return request;
+}
+
+TEST(ViewRequestTest, HostMustBeTheLoopbackAddressOrLocalhostWithOurPort) {
+  struct Case {
+    const char* host;
+    bool own;
+  } cases[] = {
+      {"127.0.0.1:51234", true},   {"localhost:51234", true},    {"LocalHost:51234", true},
+      {"127.0.0.1:51235", false},  {"127.0.0.1", false},         {"evil.example:51234", false},
+      {"127.0.0.2:51234", false},  {"[::1]:51234", false},       {"", false},
+      {"localhost.:51234", false}, {"x.localhost:51234", false}, {"127.0.0.1:051234", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsOwnHost(c.host, kPort), c.own) << c.host;
+}
+
+TEST(ViewRequestTest, OriginMayBeAbsentOrMustBeOurOwn) {
+  EXPECT_TRUE(IsOwnOrigin(std::nullopt, kPort));
+  EXPECT_TRUE(IsOwnOrigin("http://127.0.0.1:51234", kPort));
+  EXPECT_TRUE(IsOwnOrigin("http://localhost:51234", kPort));
+  for (const char* foreign : {"null", "", "https://127.0.0.1:51234", "http://evil.example",
+                              "http://127.0.0.1:51234.evil.example", "http://127.0.0.1:80"}) {
+    EXPECT_FALSE(IsOwnOrigin(std::string(foreign), kPort)) << foreign;
+  }
+}
+
+TEST(ViewRequestTest, SessionCookieMustMatchExactly) {
+  EXPECT_TRUE(HasSessionCookie("a=b; qe=secret", "qe", "secret"));
+  EXPECT_TRUE(HasSessionCookie("qe=wrong; qe=secret", "qe", "secret"));
+  EXPECT_FALSE(HasSessionCookie("qe=secre", "qe", "secret"));
+  EXPECT_FALSE(HasSessionCookie("qe=secrets", "qe", "secret"));
+  EXPECT_FALSE(HasSessionCookie("xqe=secret", "qe", "secret"));
+  EXPECT_FALSE(HasSessionCookie("", "qe", "secret"));
+  EXPECT_FALSE(HasSessionCookie("qe=", "qe", ""));
+}
+
+TEST(ViewRequestTest, OnlyPlainPathsOfThePageFolderAreFiles) {
+  struct Case {
+    const char* path;
+    const char* file;  // null: refused
+  } cases[] = {
+      {"/Common/shell.js", "Common/shell.js"},
+      {"/English/Plugins/res_Ok.html", "English/Plugins/res_Ok.html"},
+      {"/Common/../../secret.txt", nullptr},
+      {"/..", nullptr},
+      {"/Common/%2e%2e/x", nullptr},
+      {"/Common%2fshell.js", nullptr},
+      {"/Common\\shell.js", nullptr},
+      {"/C:/Windows/win.ini", nullptr},
+      {"//server/share", nullptr},
+      {"/Common//shell.js", nullptr},
+      {"/Common/", nullptr},
+      {"/.hidden", nullptr},
+      {"/Common/shell.js.", nullptr},
+      {"/Common/shell.js::$DATA", nullptr},
+      {"/nul", nullptr},
+      {"/Common/CON.txt", nullptr},
+      {"/com1", nullptr},
+      {"/Common/shell js", nullptr},
+      {"relative.html", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::optional<std::string> file = PageFolderPath(c.path);
+    if (c.file) {
+      EXPECT_EQ(file, std::string(c.file)) << c.path;
+    } else {
+      EXPECT_FALSE(file) << c.path;
+    }
+  }
+}
+
+TEST(ViewRequestTest, RoutesByMethodAndPathAfterTheChecks) {
+  struct Case {
+    const char* method;
+    const char* target;
+    ViewRoute route;
+  } cases[] = {
+      {"GET", "/", ViewRoute::kShell},
+      {"GET", "/Common/shell.css?v=1", ViewRoute::kStaticFile},
+      {"GET", "/api/events", ViewRoute::kEvents},
+      {"POST", "/api/click", ViewRoute::kClick},
+      {"POST", "/api/state", ViewRoute::kState},
+      {"POST", "/api/close", ViewRoute::kClose},
+      {"POST", "/api/printed", ViewRoute::kPrinted},
+      {"GET", "/api/click", ViewRoute::kMethodNotAllowed},
+      {"POST", "/Common/shell.js", ViewRoute::kMethodNotAllowed},
+      {"GET", "/api/other", ViewRoute::kNotFound},
+      {"GET", "/Common/../x", ViewRoute::kBadPath},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RouteViewRequest(Request(c.method, c.target), Session()).route, c.route)
+        << c.method << " " << c.target;
+  }
+  EXPECT_EQ(RouteViewRequest(Request("GET", "/Common/shell.css?v=1"), Session()).file,
+            "Common/shell.css");
+}
+
+TEST(ViewRequestTest, RefusesForeignHostOriginOrMissingCookie) {
+  ViewRequest foreign_host = Request("GET", "/");
+  foreign_host.host = "attacker.example:51234";
+  ViewRequest foreign_origin = Request("POST", "/api/click");
+  foreign_origin.origin = "http://attacker.example";
+  ViewRequest no_cookie = Request("GET", "/Common/shell.js");
+  no_cookie.cookie.clear();
+  ViewRequest wrong_cookie = Request("GET", "/");
+  wrong_cookie.cookie = "qe_view_51234=00000000000000000000000000000000";
+  for (const ViewRequest& request : {foreign_host, foreign_origin, no_cookie, wrong_cookie}) {
+    EXPECT_EQ(RouteViewRequest(request, Session()).route, ViewRoute::kRefused) << request.target;
+  }
+}
+
+TEST(ViewRequestTest, TokenExchangeNeedsNoCookieButOurHost) {
+  ViewRequest open = Request("GET", "/open?token=abc123");
+  open.cookie.clear();
+  ViewRouteResult result = RouteViewRequest(open, Session());
+  EXPECT_EQ(result.route, ViewRoute::kOpen);
+  EXPECT_EQ(result.token, "abc123");
+  open.host = "evil.example:51234";
+  EXPECT_EQ(RouteViewRequest(open, Session()).route, ViewRoute::kRefused);
+  EXPECT_EQ(RouteViewRequest(Request("GET", "/open?x=1"), Session()).route, ViewRoute::kRefused);
+}
+
+TEST(ViewRequestTest, ContentTypesByExtension) {
+  EXPECT_EQ(ContentTypeFor("Common/shell.js"), "text/javascript; charset=utf-8");
+  EXPECT_EQ(ContentTypeFor("a/B.HTML"), "text/html; charset=utf-8");
+  EXPECT_EQ(ContentTypeFor("a/logo.png"), "image/png");
+  EXPECT_EQ(ContentTypeFor("a/data.bin"), "application/octet-stream");
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+#include "ui/ui_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "services/text_file.h"
+#include "tests/support/test_plugin.h"
+#include "tests/support/test_registry.h"
+#include "tests/ui/controller_test_window.h"
+#include "ui/message_box.h"
+#include "ui/registry_keys.h"
+
+namespace {
+
+struct CleanerSpec {
+  const wchar_t* id;
+  int group;
+};
+
+constexpr CleanerSpec kCleaners[] = {
+    {L"IEHistory", 1},  {L"IECookies", 1},  {L"NetscapeHistory", 2},
+    {L"WinRecUsed", 3}, {L"RecycleBin", 0}, {L"CuPl_extra.pld", 0},
+};
+
+int message_boxes = 0;
+int AnswerNo(HWND, const CString&, const CString&, UINT) {
+  ++message_boxes;
+  return IDNO;
+}
+
+// The controller on the real pages (copied beside the test binary), with
+// test cleaners in the places of the built-in ones. The keys it writes in
+// the test prefix are removed afterwards.
+class ControllerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveKeys();
+    message_boxes = 0;
+    SetMessageBoxHandler(&AnswerNo);
+    controller_ = std::make_unique<CUIController>(&window_, [this](CUIController& owner) {
+      PluginList list;
+      for (const CleanerSpec& spec : kCleaners) {
+        auto cleaner = std::make_unique<TestPlugin>(spec.id, &owner);
+        cleaner->group = spec.group;
+        cleaner->SetName(CString(L"Name of ") + spec.id);
+        plugins_[spec.id] = cleaner.get();
+        list.push_back(std::move(cleaner));
+      }
+      return list;
+    });
+    window_.SetController(controller_.get());
+    page_ = IHTMLDocument::Create();
+    page_->Load(LoadTextFileUtf8(L"html\\Common\\layout.html"));
+    ASSERT_EQ(controller_->SetDocument(page_), 0);
+  }
+
+  void TearDown() override {
+    window_.SetController(nullptr);
+    controller_.reset();
+    SetMessageBoxHandler(nullptr);
+    RemoveKeys();
+  }
+
+  static void RemoveKeys() {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kOptionsKey);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kStatisticsKey);
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kProductKey, L"StatisticsEnabled");
+    for (const CleanerSpec& spec : kCleaners) {
+      RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\QuentorEraser\\Plugins", spec.id);
+    }
+  }
+
+  CString Html(const wchar_t* id) {
+    RefPtr<IHTMLElement> element = page_->getElementById(id);
+    return element ? element->get_innerHTML() : CString(L"<missing>");
+  }
+
+  int Click(const wchar_t* cid, const wchar_t* plugin_id = nullptr) {
+    RefPtr<IHTMLElement> element = page_->createElement(L"span");
+    element->setAttribute(L"cid", cid);
+    if (plugin_id) element->setAttribute(L"pluginid", plugin_id);
+    return controller_->OnClick(element);
+  }
+
+  bool WaitForState(int state) {
+    return window_.PumpUntil([&] { return controller_->GetState() == state; });
+  }
+
+  bool Stored(const std::wstring& key, const wchar_t* name) {
+    DWORD type = 0;
+    std::string data;
+    return ReadRegistryValue(HKEY_LOCAL_MACHINE, key, name, &type, &data);
+  }
+
+  ControllerTestWindow window_;
+  std::map<std::wstring, TestPlugin*> plugins_;
+  std::unique_ptr<CUIController> controller_;
+  RefPtr<IHTMLDocument> page_;
+};
+
+TEST_F(ControllerTest, EachStateBuildsItsPage) {
+  EXPECT_EQ(controller_->GetState(), Welcome);
+  EXPECT_NE(Html(L"ScanNowButton").Find(L"cid=\"btn_scan\""), -1);
+  EXPECT_FALSE(Html(L"WelcomeMsg").IsEmpty());
+  EXPECT_EQ(Html(L"PluginsArea"), L"<missing>");
+
+  controller_->SetState(Normal);
+  CString list = Html(L"PluginsArea");
+  int previous = -1;
+  for (const wchar_t* id :
+       {L"\"-1\"", L"\"IEHistory\"", L"\"IECookies\"", L"\"-2\"", L"\"NetscapeHistory\"", L"\"-3\"",
+        L"\"WinRecUsed\"", L"\"RecycleBin\"", L"\"CuPl_extra.pld\""}) {
+    int at = list.Find(id);
+    EXPECT_GT(at, previous) << id;
+    previous = at;
+  }
+  EXPECT_EQ(list.Find(L"\"-0\""), -1);
+  EXPECT_NE(list.Find(L"Internet Explorer"), -1);
+  EXPECT_NE(Html(L"ButtonsFixedArea").Find(L"btn_hslanguage"), -1);
+  EXPECT_NE(Html(L"ButtonsControlArea").Find(L"btn_scan"), -1);
+
+  controller_->SetState(EraseSettings);
+  EXPECT_EQ(Html(L"PluginsArea").Find(L"checkbox"), -1);
+  EXPECT_NE(Html(L"SettingsArea").Find(L"cbOptOw"), -1);
+  EXPECT_NE(Html(L"ManuallyCheck").Find(L"checked"), -1);
+  EXPECT_EQ(Html(L"WeeklyCheck").Find(L"checked"), -1);
+  EXPECT_EQ(Html(L"ButtonsFixedArea").Find(L"btn_hslanguage"), -1);
+  EXPECT_FALSE(Stored(kProductKey, L"Run"));
+
+  // Before any scan the details show that nothing was selected.
+  controller_->SetState(ScanResults);
+  EXPECT_EQ(controller_->GetSelection(), L"IEHistory");
+  EXPECT_NE(Html(L"DetailsArea").Find(L"Nothing to show"), -1);
+}
+
+TEST_F(ControllerTest, ScanRunsEveryCleanerThenEraseRunsTheEnabledOnes) {
+  plugins_[L"IECookies"]->SetEnabled(false);
+  plugins_[L"RecycleBin"]->scan = [](TestPlugin& self) {
+    self.ReportProgress(L"C:\\Recycled\\<b>#step#</b>", -1, -1);
+    return kResultErrors;
+  };
+  plugins_[L"WinRecUsed"]->erase = [](TestPlugin& self) {
+    self.Erased(4, 4000);
+    return kResultDone;
+  };
+  ASSERT_EQ(Click(L"btn_scan"), 0);
+  ASSERT_TRUE(WaitForState(ScanResults));
+  for (const auto& [id, cleaner] : plugins_) EXPECT_EQ(cleaner->scans, 1) << id;
+  EXPECT_EQ(controller_->GetSelection(), L"IEHistory");
+  EXPECT_GT(window_.progressNotices, 0);
+
+  ASSERT_EQ(Click(L"btn_settings"), 0);
+  ASSERT_EQ(controller_->GetState(), EraseSettings);
+  Click(L"btn_clean");
+  ASSERT_TRUE(WaitForState(EraseResults));
+  EXPECT_EQ(plugins_[L"IECookies"]->erases, 0);
+  EXPECT_EQ(plugins_[L"WinRecUsed"]->erases, 1);
+  EXPECT_EQ(controller_->GetSelection(), L"IEHistory");
+  // The report marks the disabled cleaner's row.
+  EXPECT_NE(Html(L"PluginsArea").Find(L"disabled"), -1);
+
+  EXPECT_TRUE(Stored(kStatisticsKey, L"LastCleanupDT"));
+  DWORD type = 0;
+  std::string count;
+  ASSERT_TRUE(ReadRegistryValue(HKEY_LOCAL_MACHINE, std::wstring(kStatisticsKey) + L"\\WinRecUsed",
+                                L"AllNum", &type, &count));
+  EXPECT_EQ(count, std::string("\x04\0\0\0", 4));
+
+  Click(L"btn_finish");
+  EXPECT_EQ(controller_->GetState(), Welcome);
+  EXPECT_EQ(message_boxes, 0);
+}
+
+TEST_F(ControllerTest, ScanStatusAndProgressTextAreShownAsText) {
+  plugins_[L"RecycleBin"]->SetName(L"<img src=x>");
+  TestPlugin* blocker = plugins_[L"WinRecUsed"];
+  blocker->scan = [](TestPlugin& self) {
+    self.ReportProgress(L"C:\\<b>#step#</b>", -1, -1);
+    return self.WaitUntilCancelled();
+  };
+  controller_->SetState(Normal);
+  EXPECT_NE(Html(L"PluginsArea").Find(L"&lt;img src=x&gt;"), -1);
+
+  Click(L"btn_scan");
+  ASSERT_TRUE(window_.PumpUntil([&] { return Html(L"ResultsArea").Find(L"C:\\") != -1; }));
+  EXPECT_NE(Html(L"ResultsArea").Find(L"C:\\&lt;b&gt;#step#&lt;/b&gt;"), -1);
+  EXPECT_NE(Html(L"ProcessTableRowStatus_IEHistory").Find(L"Done"), -1);
+  EXPECT_EQ(Html(L"ProcessTableRowStatus_RecycleBin"), L"");
+
+  // While scanning only cancel acts.
+  Click(L"btn_back");
+  Click(L"btn_scan");
+  EXPECT_EQ(controller_->GetState(), Scanning);
+  Click(L"btn_cancel");
+  ASSERT_TRUE(WaitForState(Welcome));
+  EXPECT_EQ(plugins_[L"RecycleBin"]->scans, 0);
+}
+
+TEST_F(ControllerTest, AbortedEraseSavesStatisticsAndRunsTheCloseAction) {
+  Click(L"btn_scan");
+  ASSERT_TRUE(WaitForState(ScanResults));
+  plugins_[L"IECookies"]->erase = [](TestPlugin& self) {
+    self.Erased(1, 10);
+    self.rebootNeeded = true;
+    return self.RunUntilCancelled();
+  };
+  controller_->SetState(EraseSettings);
+  Click(L"btn_clean");
+  ASSERT_TRUE(window_.PumpUntil([&] { return plugins_[L"IECookies"]->erases == 1; }));
+  Click(L"btn_scan");  // ignored while erasing
+  EXPECT_EQ(controller_->GetState(), Erasing);
+  Click(L"btn_abort");
+  ASSERT_TRUE(window_.PumpUntil([&] { return window_.closeActions == 1; }));
+  EXPECT_EQ(controller_->GetState(), Welcome);
+  EXPECT_FALSE(controller_->IsRebootNeeded());
+  EXPECT_TRUE(Stored(kStatisticsKey, L"LastCleanupDT"));
+  EXPECT_EQ(plugins_[L"NetscapeHistory"]->erases, 0);
+}
+
+TEST_F(ControllerTest, EraseWithNothingEnabledRecordsNothing) {
+  Click(L"btn_scan");
+  ASSERT_TRUE(WaitForState(ScanResults));
+  for (const auto& [id, cleaner] : plugins_) cleaner->SetEnabled(false);
+  controller_->SetState(EraseSettings);
+  Click(L"btn_clean");
+  EXPECT_EQ(controller_->GetState(), EraseResults);
+  EXPECT_FALSE(Stored(kStatisticsKey, L"LastCleanupDT"));
+  EXPECT_NE(Html(L"DetailsArea").Find(L"Nothing to show"), -1);
+}
+
+TEST_F(ControllerTest, RestartIsAskedOnlyForAnEnabledCleanersRequest) {
+  plugins_[L"RecycleBin"]->erase = [](TestPlugin& self) {
+    self.rebootNeeded = true;
+    return kResultDone;
+  };
+  for (bool enabled : {false, true}) {
+    plugins_[L"RecycleBin"]->SetEnabled(enabled);
+    Click(L"btn_scan");
+    ASSERT_TRUE(WaitForState(ScanResults));
+    controller_->SetState(EraseSettings);
+    Click(L"btn_clean");
+    ASSERT_TRUE(WaitForState(EraseResults));
+    EXPECT_EQ(controller_->IsRebootNeeded(), enabled);
+    Click(L"btn_finish");
+    EXPECT_EQ(message_boxes, enabled ? 1 : 0);
+    Click(L"btn_finish");  // asked once per request
+    EXPECT_EQ(message_boxes, enabled ? 1 : 0);
+  }
+}
+
+TEST_F(ControllerTest, ListClicksSwitchAndSelect) {
+  controller_->SetState(Normal);
+  struct Case {
+    const wchar_t* cid;
+    const wchar_t* plugin_id;
+    int result;
+  } steps[] = {
+      {L"check", L"-1", 0},          // both IE cleaners off
+      {L"check", L"-1", 0},          // and on again
+      {L"CHECK", L"RecycleBin", 0},  // any case
+      {L"check", L"NoSuchCleaner", 1},
+      {L"noref", nullptr, 1},
+      {L"icqpro2003b-2", nullptr, 1},
+  };
+  bool seen_group_off = false;
+  for (const Case& step : steps) {
+    EXPECT_EQ(Click(step.cid, step.plugin_id), step.result) << step.cid;
+    if (!plugins_[L"IEHistory"]->IsEnabled() && !plugins_[L"IECookies"]->IsEnabled()) {
+      seen_group_off = true;
+    }
+  }
+  EXPECT_TRUE(seen_group_off);
+  EXPECT_TRUE(controller_->IsGroupEnabled(1));
+  EXPECT_FALSE(plugins_[L"RecycleBin"]->IsEnabled());
+
+  // A disabled cleaner that was never scanned cannot be selected.
+  EXPECT_EQ(Click(L"name", L"RecycleBin"), 1);
+  EXPECT_EQ(controller_->GetSelection(), L"");
+  EXPECT_EQ(Click(L"name", L"-2"), 1);
+  EXPECT_EQ(controller_->GetSelection(), L"-2");
+  EXPECT_NE(Html(L"PluginsArea").Find(L"class=\"selected\""), -1);
+
+  // Option clicks change the map in memory only.
+  controller_->SetState(EraseSettings);
+  RefPtr<IHTMLElement> box = page_->getElementById(L"control");
+  while (box && box->getAttribute(L"cid") != L"cbOptOw") box = nullptr;
+  RefPtr<IHTMLDocument> options = IHTMLDocument::Create();
+  options->Load(L"<input type=checkbox id=control pluginid=Kernel cid=cbOptOw checked>");
+  EXPECT_EQ(controller_->OnClick(options->getElementById(L"control")), 0);
+  EXPECT_EQ(controller_->GetOptions()[L"Owerwrite"], L"1");
+  EXPECT_FALSE(Stored(kOptionsKey, L"Owerwrite"));
+}
+
+}  // namespace

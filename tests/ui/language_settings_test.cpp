@@ -1,0 +1,168 @@
+#include "ui/language_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <aclapi.h>
+
+#include <string>
+
+#include "framework/scoped_handle.h"
+#include "tests/support/test_registry.h"
+
+namespace {
+
+class LanguageSettingsTest : public testing::Test {
+ protected:
+  const wchar_t* Key() const { return test_key_.path().c_str(); }
+
+  void StoreText(const wchar_t* name, const std::wstring& text) const {
+    ASSERT_TRUE(WriteRegistryText(HKEY_LOCAL_MACHINE, test_key_.path(), name, text));
+  }
+
+  void StoreNumber(DWORD number) const {
+    ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, test_key_.path(), L"LanguageNumber",
+                                   REG_DWORD, &number, sizeof(number)));
+  }
+
+  void StoreList(const std::vector<std::wstring>& names) const {
+    StoreNumber(static_cast<DWORD>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+      StoreText((L"Item" + std::to_wstring(i + 1)).c_str(), names[i]);
+    }
+  }
+
+  std::wstring Stored(const wchar_t* name) const {
+    return ReadRegistryText(HKEY_LOCAL_MACHINE, test_key_.path(), name);
+  }
+
+  TestRegistryKey test_key_;
+};
+
+std::vector<CString> Names(std::initializer_list<const wchar_t*> names) {
+  return std::vector<CString>(names.begin(), names.end());
+}
+
+TEST_F(LanguageSettingsTest, FirstStartCreatesNoChoiceAndRereadsUntilOneIsStored) {
+  CLanguageSettings settings(Key());
+  EXPECT_EQ(Stored(L"CurrentLanguage"), L"x_x");
+  EXPECT_EQ(settings.GetLanguage(), L"x_x");
+  EXPECT_EQ(settings.GetLanguage(), L"x_x");
+  StoreText(L"CurrentLanguage", L"Deutsch");
+  EXPECT_EQ(settings.GetLanguage(), L"Deutsch");
+  StoreText(L"CurrentLanguage", L"English");
+  EXPECT_EQ(settings.GetLanguage(), L"Deutsch");  // kept once chosen
+}
+
+TEST_F(LanguageSettingsTest, ANameThatIsNotAPlainFolderGivesEnglish) {
+  for (const wchar_t* stored : {L"..\\..\\Windows", L"..", L"a/b", L"C:x", L"", L"Fr\\..\\.."}) {
+    StoreText(L"CurrentLanguage", stored);
+    CLanguageSettings settings(Key());
+    EXPECT_EQ(settings.GetLanguage(), L"English") << stored;
+  }
+}
+
+TEST(IsPlainFolderName, AcceptsOnlyNamesThatStayInTheirFolder) {
+  for (const wchar_t* name : {L"English", L"Deutsch", L"Portugu\x00EAs", L"x_x", L"zh-CN"}) {
+    EXPECT_TRUE(IsPlainFolderName(name)) << name;
+  }
+  for (const wchar_t* name :
+       {L"", L".", L"..", L"a\\b", L"a/b", L"C:", L"a..b", L"*", L"a?", L"a\tb", L"\"q\""}) {
+    EXPECT_FALSE(IsPlainFolderName(name)) << name;
+  }
+}
+
+TEST_F(LanguageSettingsTest, MissingListIsCreatedEmpty) {
+  CLanguageSettings settings(Key());
+  EXPECT_FALSE(settings.LoadLanguageList());
+  EXPECT_TRUE(settings.GetLanguages().empty());
+  DWORD type = 0;
+  std::string data;
+  ASSERT_TRUE(
+      ReadRegistryValue(HKEY_LOCAL_MACHINE, test_key_.path(), L"LanguageNumber", &type, &data));
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(data, std::string(4, '\0'));
+}
+
+TEST_F(LanguageSettingsTest, IncompleteListIsNotLoadedAndItsMissingItemIsCreated) {
+  StoreNumber(3);
+  StoreText(L"Item1", L"English");
+  CLanguageSettings settings(Key());
+  EXPECT_TRUE(settings.GetLanguages().empty());
+  EXPECT_EQ(Stored(L"Item2"), L"x_x");
+  EXPECT_EQ(Stored(L"Item3"), L"(none)");
+}
+
+TEST_F(LanguageSettingsTest, CompleteListLoadsOnceWithoutNamesThatAreNotFolders) {
+  StoreList({L"English", L"..\\Secret", L"Deutsch"});
+  CLanguageSettings settings(Key());
+  EXPECT_EQ(settings.GetLanguages(), Names({L"English", L"Deutsch"}));
+  StoreList(
+      {L"Fran\x00E7"
+       L"ais"});
+  EXPECT_EQ(settings.GetLanguages(), Names({L"English", L"Deutsch"}));
+}
+
+TEST_F(LanguageSettingsTest, NegativeCountGivesAnEmptyLoadedList) {
+  StoreNumber(0xFFFFFFFF);
+  CLanguageSettings settings(Key());
+  EXPECT_TRUE(settings.LoadLanguageList());
+  EXPECT_TRUE(settings.GetLanguages().empty());
+}
+
+TEST_F(LanguageSettingsTest, SetLanguageStoresOnlyAnInstalledName) {
+  StoreList({L"English", L"Deutsch"});
+  CLanguageSettings settings(Key());
+  settings.GetLanguages();
+  EXPECT_FALSE(settings.SetLanguage(L"deutsch"));
+  EXPECT_FALSE(settings.SetLanguage(L"Klingon"));
+  EXPECT_EQ(Stored(L"CurrentLanguage"), L"x_x");
+  EXPECT_EQ(settings.GetLanguage(), L"x_x");
+
+  EXPECT_TRUE(settings.SetLanguage(L"Deutsch"));
+  EXPECT_EQ(Stored(L"CurrentLanguage"), L"Deutsch");
+  EXPECT_EQ(settings.GetLanguage(), L"Deutsch");
+}
+
+// Lets everyone only read the key, and gives it back on destruction.
+class ReadOnlyKey {
+ public:
+  explicit ReadOnlyKey(const std::wstring& path) : path_(path) { Grant(KEY_READ); }
+  ~ReadOnlyKey() { Grant(KEY_ALL_ACCESS); }
+
+ private:
+  void Grant(DWORD rights) {
+    EXPLICIT_ACCESSW access = {};
+    access.grfAccessPermissions = rights;
+    access.grfAccessMode = SET_ACCESS;
+    access.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+    access.Trustee.ptstrName = const_cast<wchar_t*>(L"EVERYONE");
+    PACL acl = nullptr;
+    ASSERT_EQ(SetEntriesInAclW(1, &access, nullptr, &acl), static_cast<DWORD>(ERROR_SUCCESS));
+    ScopedRegKey key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path_.c_str(), 0, WRITE_DAC, key.Receive()),
+              ERROR_SUCCESS);
+    SECURITY_DESCRIPTOR descriptor;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
+    SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+    EXPECT_EQ(RegSetKeySecurity(key.Get(), DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
+    LocalFree(acl);
+  }
+
+  std::wstring path_;
+};
+
+TEST_F(LanguageSettingsTest, ChoiceThatCannotBeStoredLeavesTheLanguageAlone) {
+  StoreList({L"English", L"Deutsch"});
+  StoreText(L"CurrentLanguage", L"English");
+  CLanguageSettings settings(Key());
+  settings.GetLanguages();
+  {
+    ReadOnlyKey locked(test_key_.path());
+    EXPECT_FALSE(settings.SetLanguage(L"Deutsch"));
+  }
+  EXPECT_EQ(settings.GetLanguage(), L"English");
+  EXPECT_EQ(Stored(L"CurrentLanguage"), L"English");
+}
+
+}  // namespace

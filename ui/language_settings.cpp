@@ -1,0 +1,88 @@
+#include "ui/language_settings.h"
+
+#include <string>
+
+#include "services/reg_value.h"
+#include "ui/registry_keys.h"
+
+namespace {
+
+constexpr wchar_t kNone[] = L"x_x";
+constexpr wchar_t kFallback[] = L"English";
+
+}  // namespace
+
+CLanguageSettings::CLanguageSettings(const wchar_t* key_path) {
+  if (!key_path) return;
+  keyPath = key_path;
+  ReadCurrentLanguage();
+}
+
+bool CLanguageSettings::ReadCurrentLanguage() {
+  CRegString stored(HKEY_LOCAL_MACHINE, keyPath, L"CurrentLanguage", kNone);
+  current = stored.GetValue();
+  currentSet = current != kNone;
+  // The name becomes part of a path: one that could leave the "html" folder
+  // is not used.
+  if (currentSet && !IsPlainFolderName(current)) current = kFallback;
+  return currentSet;
+}
+
+CString CLanguageSettings::GetLanguage() {
+  if (!currentSet) ReadCurrentLanguage();
+  return currentSet ? current : CString(kNone);
+}
+
+std::vector<CString> CLanguageSettings::GetLanguages() {
+  if (!listLoaded) LoadLanguageList();
+  return listLoaded ? languages : std::vector<CString>();
+}
+
+bool CLanguageSettings::LoadLanguageList() {
+  count = static_cast<int>(CRegDWord(HKEY_LOCAL_MACHINE, keyPath, L"LanguageNumber", 0).value);
+  if (count == 0) {
+    listLoaded = false;
+    return false;
+  }
+  languages.clear();
+  for (int i = 1; i <= count; ++i) {
+    CString item_name = L"Item" + CString(std::to_wstring(i));
+    CString name = CRegString(HKEY_LOCAL_MACHINE, keyPath, item_name, kNone).GetValue();
+    if (name == kNone) {
+      listLoaded = false;
+      return false;
+    }
+    if (IsPlainFolderName(name)) languages.push_back(name);
+  }
+  listLoaded = true;
+  return true;
+}
+
+bool CLanguageSettings::SetLanguage(const CString& name) {
+  bool listed = false;
+  for (const CString& language : languages) listed = listed || language == name;
+  if (!listed) return false;
+  CRegString stored(HKEY_LOCAL_MACHINE, keyPath, L"CurrentLanguage", kNone);
+  stored.SetNoWrite(true);
+  stored.type = REG_SZ;
+  stored.SetValue(name);
+  stored.Write();
+  const int status = stored.GetStatus();
+  if (status != CRegValue::kOk && status != CRegValue::kCloseFailed) return false;
+  current = name;
+  return true;
+}
+
+CLanguageSettings* GetLanguageSettings() {
+  static CLanguageSettings settings(kInternationalizationKey);
+  return &settings;
+}
+
+bool IsPlainFolderName(const CString& name) {
+  if (name.IsEmpty() || name == L"." || name.Find(L"..") >= 0) return false;
+  for (int i = 0; i < name.GetLength(); ++i) {
+    const wchar_t ch = name.GetAt(i);
+    if (ch < L' ' || wcschr(L"\\/:*?\"<>|", ch)) return false;
+  }
+  return true;
+}

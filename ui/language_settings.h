@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "framework/cstring.h"
+
+// The installed languages and the chosen one, kept below HKEY_LOCAL_MACHINE:
+// "CurrentLanguage", "LanguageNumber" and "Item1", "Item2" ... Whatever
+// installs a language writes the list; the program writes only the choice.
+// Every value read is created with its default when missing.
+class CLanguageSettings {
+ public:
+  // Reads the current language when a key path is given.
+  explicit CLanguageSettings(const wchar_t* key_path);
+
+  // True when a language other than "x_x" is stored.
+  bool ReadCurrentLanguage();
+  // The chosen folder name, or "x_x" when none was chosen yet.
+  CString GetLanguage();
+  // The installed folder names; empty while the list is missing or
+  // incomplete.
+  std::vector<CString> GetLanguages();
+  bool LoadLanguageList();
+  // Stores the choice of an installed language; the current language
+  // changes only when it was stored.
+  bool SetLanguage(const CString& name);
+
+ private:
+  CString keyPath;
+  bool currentSet = false;
+  CString current;
+  bool listLoaded = false;
+  std::vector<CString> languages;
+  int count = 0;
+};
+
+// The process-wide settings on "SOFTWARE\QuentorEraser\Internationalization".
+CLanguageSettings* GetLanguageSettings();
+
+// A name that stays inside the folder it is appended to: not empty, no path
+// separators, drive or wildcard characters, not "." and no "..".
+bool IsPlainFolderName(const CString& name);

@@ -1,0 +1,108 @@
+#include "ui/table_sorter.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ui/sort_keys.h"
+
+namespace {
+
+// The cell of a row carried along with it: its inner HTML is written back
+// after the move.
+constexpr size_t kCarriedCell = 5;
+
+struct SortEntry {
+  std::wstring key;
+  long row;
+};
+
+RefPtr<IHTMLElement> CellAt(const IHTMLElement& row, size_t index) {
+  std::vector<RefPtr<IHTMLElement>> cells = row.get_cells();
+  return index < cells.size() ? cells[index] : nullptr;
+}
+
+RefPtr<IHTMLElement> RowAt(const IHTMLElement& table, long index) {
+  std::vector<RefPtr<IHTMLElement>> rows = table.get_rows();
+  return index >= 0 && static_cast<size_t>(index) < rows.size() ? rows[index] : nullptr;
+}
+
+void MoveRow(IHTMLElement& table, long from, long to) {
+  RefPtr<IHTMLElement> carried = CellAt(*RowAt(table, from), kCarriedCell);
+  const CString carried_html = carried ? carried->get_innerHTML() : CString();
+  table.moveRow(from, to);
+  RefPtr<IHTMLElement> moved = RowAt(table, to);
+  RefPtr<IHTMLElement> target = moved ? CellAt(*moved, kCarriedCell) : nullptr;
+  if (carried && target) target->put_innerHTML(carried_html);
+}
+
+}  // namespace
+
+bool CTableSorter::FindClickedColumn(IHTMLElement* clicked, int* column, CString* tableId) {
+  bool met_cell = false;
+  bool met_row = false;
+  for (RefPtr<IHTMLElement> element(clicked); element; element = element->get_parentElement()) {
+    const CString tag = element->get_tagName();
+    if (tag == L"TD") {
+      *column = static_cast<int>(element->get_cellIndex());
+      met_cell = true;
+    } else if (tag == L"TR") {
+      headerRow = element;
+      met_row = true;
+    } else if (tag == L"TABLE") {
+      CString sorted = element->getAttribute(L"sortedtabid");
+      if (!sorted.IsEmpty()) *tableId = sorted;
+      table = element;
+      return met_cell && met_row;
+    }
+  }
+  return false;
+}
+
+bool CTableSorter::SetTableById(IHTMLDocument* document, const CString& id) {
+  RefPtr<IHTMLElement> element = document ? document->getElementById(id) : nullptr;
+  if (!element) return false;
+  table = element->get_tagName() == L"TABLE" ? element : nullptr;
+  return table != nullptr;
+}
+
+bool CTableSorter::SortByColumn(int column, int firstRow, int trailingRows) {
+  if (!table || !headerRow || column < 0 || firstRow < 0 || trailingRows < 0) return false;
+  RefPtr<IHTMLElement> header = CellAt(*headerRow, static_cast<size_t>(column));
+  if (!header || !header->hasAttribute(L"valuetype") || !header->hasAttribute(L"sord")) {
+    return false;
+  }
+  const CString value_type = header->getAttribute(L"valuetype");
+  const CString order = header->getAttribute(L"sord");
+
+  std::vector<RefPtr<IHTMLElement>> rows = table->get_rows();
+  const long end = static_cast<long>(rows.size()) - trailingRows;
+  std::vector<SortEntry> entries;
+  std::vector<std::wstring> keys;
+  for (long i = firstRow; i < end; ++i) {
+    RefPtr<IHTMLElement> cell = CellAt(*rows[i], static_cast<size_t>(column));
+    if (!cell) return false;
+    keys.push_back(cell->get_innerText().Trim().str());
+    entries.push_back({std::wstring(), i});
+  }
+  NormalizeSortKeys(value_type, keys);
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].key = std::move(keys[i]);
+
+  const bool ascending = order == L"DESC";
+  std::sort(entries.begin(), entries.end(), [ascending](const SortEntry& a, const SortEntry& b) {
+    return ascending ? Utf16Less(a.key, b.key) : Utf16Less(b.key, a.key);
+  });
+  header->setAttribute(L"sord", ascending ? L"ASC" : L"DESC");
+
+  long target = firstRow;
+  for (size_t placed = 0; placed < entries.size(); ++placed, ++target) {
+    const long from = entries[placed].row;
+    if (from == target) continue;
+    MoveRow(*table, from, target);
+    // The rows between the target and the old place moved down by one.
+    for (size_t later = placed + 1; later < entries.size(); ++later) {
+      if (entries[later].row < from) ++entries[later].row;
+    }
+  }
+  return true;
+}
