@@ -1,6 +1,5 @@
 #include "services/file_erase.h"
 
-#include "engine/progress_reporter.h"
 #include "framework/scoped_handle.h"
 #include "services/file_overwrite.h"
 #include "services/file_readers.h"

@@ -9,6 +9,8 @@ namespace {
 
 bool IsFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
+bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+
 bool IsDotOrDotDot(const CString& name) { return name == L"." || name == L".."; }
 
 // Appends the folder joined with each entry the filter keeps; false when a
@@ -32,8 +34,6 @@ bool AppendEntries(const CString& folder, const CString& mask, std::vector<CStri
 }
 
 }  // namespace
-
-bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 
 Listing ListEntries(const CString& folder, const CString& mask, std::vector<FolderEntry>* entries) {
   std::optional<CString> pattern = JoinPath(folder, mask);

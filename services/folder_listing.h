@@ -35,5 +35,3 @@ struct Subfolder {
 // Every subfolder of `folder` but "." and "..", in listing order. False when
 // the folder cannot be listed or a subfolder's path would be too long.
 bool ListSubfoldersForWalk(const CString& folder, std::vector<Subfolder>* subfolders);
-
-bool IsLink(DWORD attributes);

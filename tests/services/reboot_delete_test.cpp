@@ -75,7 +75,16 @@ TEST_F(WininitTest, OtherFamilyAddsTheShortPathBelowTheRenameHeader) {
 
 TEST_F(WininitTest, NothingIsWrittenForAMissingFileOrAFileThatCannotBeRead) {
   EXPECT_FALSE(DeleteFileAtReboot(folder_.Child(L"absent.txt").c_str()));
+  // A path whose short form is still too long for an entry.
+  std::wstring deep = folder_.path();
+  for (int i = 0; i < 30; ++i) {
+    deep += L"\\aaaaaaaa";
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+  }
+  ASSERT_TRUE(WriteFileBytes(deep + L"\\x.txt", "x"));
+  EXPECT_FALSE(DeleteFileAtReboot((deep + L"\\x.txt").c_str()));
   EXPECT_EQ(GetFileAttributesW(wininit_.c_str()), INVALID_FILE_ATTRIBUTES);
+  RemoveTree(folder_.Child(L"aaaaaaaa"));
 
   std::wstring file = MakeFile(L"file.txt");
   ASSERT_TRUE(WriteFileBytes(wininit_, "[rename]\r\nnul = C:\\KEEP.TXT\r\n"));
