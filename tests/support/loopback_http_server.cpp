@@ -1,7 +1,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include "tests/services/loopback_http_server.h"
+#include "tests/support/loopback_http_server.h"
 
 namespace {
 
