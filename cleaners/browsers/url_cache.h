@@ -19,6 +19,12 @@ enum UrlCacheScanResult {
   kCacheScanCancelled = 3,
 };
 
+// Erase results.
+enum UrlCacheEraseResult {
+  kCacheEraseDone = 0,
+  kCacheEraseCancelled = 3,
+};
+
 // Adds the cache entries of one kind to the map, grouped by domain key. The
 // reporter and the sink of these routines may be null.
 int ScanUrlCache(UrlCacheKind kind, CDomainMap& domains, CProgressReporter* reporter);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cleaners/browsers/domain_key.h"
+#include "cleaners/browsers/dot_progress.h"
 #include "cleaners/browsers/url_cache.h"
-#include "engine/progress_reporter.h"
 #include "services/log.h"
 
 namespace {
@@ -111,8 +111,7 @@ void AddEntry(const KindRules& rules, const INTERNET_CACHE_ENTRY_INFOW& entry,
 
 int ScanUrlCache(UrlCacheKind kind, CDomainMap& domains, CProgressReporter* reporter) {
   KindRules rules = RulesOf(kind);
-  std::wstring dots;
-  int counter = 0;
+  DotProgress progress(reporter, kEntriesPerPoll);
   EntryBuffer buffer;
   CacheEnumeration enumeration;
   if (!enumeration.First(rules.pattern, buffer)) {
@@ -122,14 +121,7 @@ int ScanUrlCache(UrlCacheKind kind, CDomainMap& domains, CProgressReporter* repo
   }
   for (;;) {
     AddEntry(rules, *buffer.Entry(), domains);
-    if (counter == kEntriesPerPoll && reporter) {
-      counter = 0;
-      if (reporter->IsCancelled()) return kCacheScanCancelled;
-      dots += L'.';
-      reporter->Report(dots.c_str(), -1, -1);
-    } else {
-      ++counter;
-    }
+    if (!progress.Step()) return kCacheScanCancelled;
     if (!enumeration.Next(buffer)) break;
   }
   if (GetLastError() == ERROR_NO_MORE_ITEMS) return kCacheScanned;
