@@ -1,0 +1,168 @@
+// Scans and erases URL cache entries the way the cache cleaner does, builds
+// its details view, and prints how long each step took:
+//   url_cache_bench.exe [ENTRIES] [DOMAINS]   (default 20000 over 2000)
+// Run it in a prefix of its own (tools/bench-url-cache.sh): it fills that
+// prefix's cache and erases what it made.
+#include <windows.h>
+#include <wininet.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "cleaners/browsers/ie_file_cache_plugin.h"
+#include "cleaners/browsers/url_cache.h"
+#include "engine/stats_sink.h"
+#include "htmlview/html_document.h"
+#include "htmlview/html_element.h"
+
+namespace {
+
+double Seconds() {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+class QuietOwner : public CPluginOwner {
+ public:
+  CString GetLanguage() override { return L"English"; }
+  OptionMap GetOptions() override { return {}; }
+  void PostProgress(const CString&, int, int, const std::wstring&) override {}
+  void NotifyScanDone(const CString&, int) override {}
+  void NotifyEraseDone(const CString&, int) override {}
+};
+
+// The cleaner with a given map, as a scan would leave it.
+class BenchPlugin : public CIEFileCachePlugin {
+ public:
+  explicit BenchPlugin(CPluginOwner* owner) : CIEFileCachePlugin(owner) {}
+  void Use(const CDomainMap& map) {
+    view.clear();
+    domains = map;
+    BuildDomainView(domains, view, &CompareDomainsBySize);
+    state = kScanned;
+  }
+};
+
+std::wstring Host(int domain) { return L"site" + std::to_wstring(domain) + L".bench.example"; }
+
+std::wstring Url(int domain, int entry) {
+  return L"http://" + Host(domain) + L"/page" + std::to_wstring(entry) + L".htm";
+}
+
+bool Commit(const std::wstring& url, int size) {
+  wchar_t file[MAX_PATH] = L"";
+  if (!CreateUrlCacheEntryW(url.c_str(), static_cast<DWORD>(size), L"htm", file, 0)) return false;
+  HANDLE handle = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  std::string bytes(static_cast<size_t>(size), 'b');
+  DWORD written = 0;
+  WriteFile(handle, bytes.data(), static_cast<DWORD>(size), &written, nullptr);
+  CloseHandle(handle);
+  FILETIME zero = {};
+  return CommitUrlCacheEntryW(url.c_str(), file, zero, zero, NORMAL_CACHE_ENTRY, nullptr, 0, L"htm",
+                              nullptr) != FALSE;
+}
+
+// The platform's enumeration alone, for comparison with the scan.
+int EnumerateOnly() {
+  std::string block(65536, '\0');
+  auto* entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOW*>(block.data());
+  DWORD length = static_cast<DWORD>(block.size());
+  HANDLE find = FindFirstUrlCacheEntryW(nullptr, entry, &length);
+  if (!find) return 0;
+  int count = 1;
+  for (;;) {
+    length = static_cast<DWORD>(block.size());
+    if (FindNextUrlCacheEntryW(find, entry, &length)) {
+      ++count;
+    } else if (GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+      block.resize(length + 1024);
+      entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOW*>(block.data());
+    } else {
+      break;
+    }
+  }
+  FindCloseUrlCache(find);
+  return count;
+}
+
+CDomainMap SyntheticMap(int domains) {
+  CDomainMap map;
+  for (int d = 0; d < domains; ++d) {
+    for (int e = 0; e < 10; ++e) {
+      map.AddItem(Host(d), 1, Url(d, e), L"", static_cast<uint32_t>(100 + d % 977), 1, {});
+    }
+  }
+  return map;
+}
+
+double ViewSeconds(BenchPlugin& plugin, const CDomainMap& map, size_t* html_length) {
+  plugin.Use(map);
+  RefPtr<IHTMLDocument> document = IHTMLDocument::Create();
+  document->Load(L"<html><body><div id=DetailsArea></div></body></html>");
+  double start = Seconds();
+  plugin.RenderDetails(document->getElementById(L"DetailsArea"));
+  double seconds = Seconds() - start;
+  *html_length =
+      static_cast<size_t>(document->getElementById(L"DetailsArea")->get_innerHTML().GetLength());
+  return seconds;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  int entries = argc > 1 ? _wtoi(argv[1]) : 20000;
+  int domain_count = argc > 2 ? _wtoi(argv[2]) : 2000;
+  if (entries <= 0 || domain_count <= 0) return 2;
+
+  double start = Seconds();
+  for (int i = 0; i < entries; ++i) {
+    if (!Commit(Url(i % domain_count, i / domain_count), 100 + i % 900)) {
+      std::fwprintf(stderr, L"commit %d failed: %lu\n", i, GetLastError());
+      return 1;
+    }
+  }
+  std::printf("commit:     %8.3f s  %d entries over %d domains (setup)\n", Seconds() - start,
+              entries, domain_count);
+
+  start = Seconds();
+  int enumerated = EnumerateOnly();
+  std::printf("enumerate:  %8.3f s  %d entries (FindFirst/FindNextUrlCacheEntryW alone)\n",
+              Seconds() - start, enumerated);
+
+  CDomainMap map;
+  start = Seconds();
+  int scanned = ScanIECache(map, nullptr);
+  std::printf("scan:       %8.3f s  %zu domains, result %d\n", Seconds() - start, map.size(),
+              scanned);
+
+  QuietOwner owner;
+  BenchPlugin plugin(&owner);
+  size_t length = 0;
+  double scanned_view = ViewSeconds(plugin, map, &length);
+  std::printf("view:       %8.3f s  %zu domains, %zu characters\n", scanned_view, map.size(),
+              length);
+
+  double small = 0, large = 0;
+  for (int domains : {2000, 5000, 10000, 20000}) {
+    double best = ViewSeconds(plugin, SyntheticMap(domains), &length);
+    for (int run = 1; run < 5; ++run)
+      best = std::min(best, ViewSeconds(plugin, SyntheticMap(domains), &length));
+    std::printf("view %5d: %8.3f s  %zu characters (best of 5)\n", domains, best, length);
+    if (domains == 2000) small = best;
+    if (domains == 20000) large = best;
+  }
+  std::printf("view time ratio 20000/2000 domains: %.2f (linear: 10)\n", large / small);
+
+  for (auto& [key, domain] : map) domain.state = kDomainToErase;
+  CStatsAccumulator sink;
+  start = Seconds();
+  UpdateIECacheFiles(map, true, nullptr, &sink);
+  std::printf("erase:      %8.3f s  %d entries erased, %d failed (with overwrite)\n",
+              Seconds() - start, sink.erased.count, sink.failed.count);
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kPluginsKey, L"IEFileCache");
+  return sink.failed.count == 0 ? 0 : 1;
+}
