@@ -22,7 +22,7 @@ std::vector<CString> ReadGroupNames(const CString& text) {
   const std::wstring& lines = text.str();
   for (size_t start = 0, end; (end = lines.find(L'\n', start)) != std::wstring::npos;
        start = end + 1) {
-    names.emplace_back(lines.substr(start, end - start));
+    names.emplace_back(lines.c_str() + start, static_cast<int>(end - start));
   }
   return names;
 }
