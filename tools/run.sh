@@ -1,6 +1,10 @@
 #!/bin/sh
 # The run command: installs what is missing, builds the program and starts it
 # under Wine, in a prefix of its own (build/run-prefix; WINEPREFIX overrides).
+# Each time the program shows its view, the view opens in Chromium as an app
+# window with a fresh profile (xdg-open when there is no Chromium). With no
+# display the program runs on a virtual one and the view's address is
+# printed instead. Arguments go to the program.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -9,10 +13,55 @@ tools/build.sh win
 
 prefix="${WINEPREFIX:-$PWD/build/run-prefix}"
 program="build/win/bin/QuentorErase.exe"
+session=$(mktemp -d "${TMPDIR:-/tmp}/quentor-erase.XXXXXX")
+address_file="$session/address.txt"
+program_pid=""
+browsers=""
+
+cleanup() {
+  for pid in $browsers $program_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $browsers $program_pid; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$session"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+open_view() {
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "The view: $1"
+  elif command -v chromium >/dev/null 2>&1; then
+    sandbox=""
+    [ "$(id -u)" -ne 0 ] || sandbox="--no-sandbox"
+    profile=$(mktemp -d "$session/profile.XXXXXX")
+    chromium $sandbox --user-data-dir="$profile" --no-first-run --no-default-browser-check \
+      --app="$1" >/dev/null 2>&1 &
+    browsers="$browsers $!"
+  elif ! xdg-open "$1" >/dev/null 2>&1; then
+    echo "The view: $1"
+  fi
+}
+
 display=""
 [ -n "${DISPLAY:-}" ] || display="xvfb-run -a"
 
 echo "Starting $program under Wine (prefix $prefix)"
+# The program writes each new address of its view into this file (a Wine path).
+QE_VIEW_ADDRESS_FILE="Z:$(printf '%s' "$address_file" | tr '/' '\\')"
+export QE_VIEW_ADDRESS_FILE
+$display tools/wine-run.sh "$prefix" "$program" "$@" &
+program_pid=$!
+
+shown=""
+while kill -0 "$program_pid" 2>/dev/null; do
+  address=$(cat "$address_file" 2>/dev/null || true)
+  if [ -n "$address" ] && [ "$address" != "$shown" ]; then
+    shown=$address
+    open_view "$address"
+  fi
+  sleep 0.3
+done
+
 status=0
-$display tools/wine-run.sh "$prefix" "$program" "$@" || status=$?
+wait "$program_pid" || status=$?
+program_pid=""
 echo "QuentorErase.exe ended with exit code $status"

@@ -23,10 +23,12 @@ function required(name) {
 
 const winePath = (path) => `Z:${path.replaceAll('/', '\\')}`;
 
-// One line of the probe's output.
+// One line of the probe's output. A first argument { timeout } gives a
+// longer time than a minute for large work.
 export async function probe(...args) {
+  const { timeout } = typeof args[0] === 'object' ? args.shift() : { timeout: 60000 };
   const { stdout } = await run(required('QE_WINE_RUN'),
-      [required('QE_WINEPREFIX'), required('QE_PROBE'), ...args], { timeout: 60000 });
+      [required('QE_WINEPREFIX'), required('QE_PROBE'), ...args], { timeout });
   return stdout.trim();
 }
 

@@ -161,6 +161,37 @@ test('Ctrl+wheel and browser commands other than copy, delete, paste, select-all
       });
     });
 
+test('a message box is a modal window with its text as text and the buttons its style asks for',
+    async () => {
+      await main().locator('#askyesno').click();
+      const box = panel('Question');
+      await box.waitFor();
+      const frame = frameOf('Question');
+      await frame.locator('#btn_no').waitFor();
+      assert.equal(await frame.locator('#MessageText').innerText(),
+          'Erase <b>now</b>?\nSecond & last line');
+      assert.equal(await frame.locator('#MessageText b').count(), 0);
+      assert.deepEqual(await frame.locator('button').allInnerTexts(), ['Yes', 'No']);
+      await panel('View test').and(page.locator('.qe-disabled')).waitFor();
+      await frame.locator('#btn_no').click();
+      await main().locator('#out', { hasText: 'answer 7' }).waitFor();
+
+      await main().locator('#askyesno').click();
+      await frameOf('Question').locator('#btn_yes').click();
+      await main().locator('#out', { hasText: 'answer 6' }).waitFor();
+      // The close box answers No.
+      await main().locator('#askyesno').click();
+      await panel('Question').locator('.qe-close').click();
+      await main().locator('#out', { hasText: 'answer 7' }).waitFor();
+      await panel('Question').waitFor({ state: 'detached' });
+
+      await main().locator('#tell').click();
+      await frameOf('Quentor Erase').locator('#btn_ok').waitFor();
+      assert.deepEqual(await frameOf('Quentor Erase').locator('button').allInnerTexts(), ['OK']);
+      await frameOf('Quentor Erase').locator('#btn_ok').click();
+      await main().locator('#out', { hasText: 'told 1' }).waitFor();
+    });
+
 test('closing the browser window closes the main window', async () => {
   await browser.close();
   browser = null;

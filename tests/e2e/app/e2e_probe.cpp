@@ -5,18 +5,27 @@
 //   e2e_probe tray MOUSE_MESSAGE      a tray notification (e.g. 515: double click)
 //   e2e_probe command ID              a menu command posted to the main window
 //   e2e_probe end-session             WM_QUERYENDSESSION, prints the answer
-//   e2e_probe memory                  the program's working set and private bytes
+//   e2e_probe memory                  the program's working set (and its peak) and
+//                                     committed memory, as JSON
 //   e2e_probe reg-reset               removes what the program writes below HKLM
 //   e2e_probe reg-set NAME TEXT       a REG_SZ value of the program's key
 //   e2e_probe reg-get NAME            that value (text or number), or "(none)"
+//   e2e_probe cache-fill COUNT HOST LIST  commits COUNT URL cache entries of
+//                                     http://HOST/ with files through WinInet;
+//                                     their files' paths go to the file LIST
+//   e2e_probe cache-count HOST        the URL cache entries of http://HOST/
+//   e2e_probe cache-remove HOST       deletes them
+//   e2e_probe files-left LIST         how many files of the list still exist
 #include <windows.h>
 
 #include <psapi.h>
+#include <wininet.h>
 
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,16 +107,15 @@ int Memory() {
   DWORD process_id = 0;
   if (!main || !GetWindowThreadProcessId(main, &process_id)) return Fail("no main window");
   HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process_id);
-  PROCESS_MEMORY_COUNTERS_EX counters = {};
+  PROCESS_MEMORY_COUNTERS counters = {};
   counters.cb = sizeof(counters);
-  bool read = process &&
-              GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                                   sizeof(counters));
+  bool read = process && GetProcessMemoryInfo(process, &counters, sizeof(counters));
   if (process) CloseHandle(process);
   if (!read) return Fail("no memory counters");
-  std::printf("{\"workingSet\":%llu,\"privateBytes\":%llu}\n",
+  std::printf("{\"workingSet\":%llu,\"peakWorkingSet\":%llu,\"pagefile\":%llu}\n",
               static_cast<unsigned long long>(counters.WorkingSetSize),
-              static_cast<unsigned long long>(counters.PrivateUsage));
+              static_cast<unsigned long long>(counters.PeakWorkingSetSize),
+              static_cast<unsigned long long>(counters.PagefileUsage));
   return 0;
 }
 
@@ -159,6 +167,112 @@ int RegGet(const wchar_t* name) {
   return 0;
 }
 
+// A small page of its own for each entry.
+std::string PageBytes(int index) {
+  std::string page = "<html><body>cached page " + std::to_string(index) + "</body></html>\n";
+  page.append(static_cast<size_t>(512 + index % 1024), 'x');
+  return page;
+}
+
+bool WriteBytes(const wchar_t* path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+int CacheFill(int count, const std::wstring& host, const wchar_t* list_path) {
+  FILE* list = _wfopen(list_path, L"w");
+  if (!list) return Fail("cannot write the list");
+  int committed = 0;
+  for (int index = 0; index < count; ++index) {
+    const std::wstring url = L"http://" + host + L"/page" + std::to_wstring(index) + L".htm";
+    const std::string bytes = PageBytes(index);
+    wchar_t file[MAX_PATH] = L"";
+    FILETIME zero = {};
+    if (!CreateUrlCacheEntryW(url.c_str(), static_cast<DWORD>(bytes.size()), L"htm", file, 0) ||
+        !WriteBytes(file, bytes) ||
+        !CommitUrlCacheEntryW(url.c_str(), file, zero, zero, NORMAL_CACHE_ENTRY, nullptr, 0, L"htm",
+                              nullptr)) {
+      continue;
+    }
+    std::fwprintf(list, L"%ls\n", file);
+    ++committed;
+  }
+  std::fclose(list);
+  std::printf("%d\n", committed);
+  return committed == count ? 0 : 2;
+}
+
+// The URL cache's entries one by one, the buffer growing as an entry needs.
+class CacheEntries {
+ public:
+  CacheEntries() = default;
+  CacheEntries(const CacheEntries&) = delete;
+  CacheEntries& operator=(const CacheEntries&) = delete;
+  ~CacheEntries() {
+    if (find_) FindCloseUrlCache(find_);
+  }
+
+  const INTERNET_CACHE_ENTRY_INFOW* Next() {
+    for (;;) {
+      auto* entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOW*>(buffer_.data());
+      DWORD size = static_cast<DWORD>(buffer_.size());
+      bool got = find_ ? FindNextUrlCacheEntryW(find_, entry, &size) != FALSE
+                       : (find_ = FindFirstUrlCacheEntryW(nullptr, entry, &size)) != nullptr;
+      if (got) return entry;
+      if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return nullptr;
+      buffer_.resize(size);
+    }
+  }
+
+ private:
+  HANDLE find_ = nullptr;
+  std::vector<char> buffer_ = std::vector<char>(4096);
+};
+
+std::vector<std::wstring> CachedUrls(const std::wstring& host) {
+  const std::wstring prefix = L"http://" + host + L"/";
+  std::vector<std::wstring> urls;
+  CacheEntries entries;
+  while (const INTERNET_CACHE_ENTRY_INFOW* entry = entries.Next()) {
+    if (wcsncmp(entry->lpszSourceUrlName, prefix.c_str(), prefix.size()) == 0) {
+      urls.emplace_back(entry->lpszSourceUrlName);
+    }
+  }
+  return urls;
+}
+
+int CacheCount(const std::wstring& host) {
+  std::printf("%zu\n", CachedUrls(host).size());
+  return 0;
+}
+
+int CacheRemove(const std::wstring& host) {
+  int removed = 0;
+  for (const std::wstring& url : CachedUrls(host))
+    removed += DeleteUrlCacheEntryW(url.c_str()) ? 1 : 0;
+  std::printf("%d\n", removed);
+  return 0;
+}
+
+int FilesLeft(const wchar_t* list_path) {
+  FILE* list = _wfopen(list_path, L"r");
+  if (!list) return Fail("cannot read the list");
+  int left = 0;
+  wchar_t line[MAX_PATH + 2];
+  while (std::fgetws(line, MAX_PATH + 2, list)) {
+    line[wcscspn(line, L"\r\n")] = L'\0';
+    if (line[0] && GetFileAttributesW(line) != INVALID_FILE_ATTRIBUTES) ++left;
+  }
+  std::fclose(list);
+  std::printf("%d\n", left);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -171,5 +285,9 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"reg-reset") return RegReset();
   if (command == L"reg-set" && argc > 3) return RegSet(argv[2], argv[3]);
   if (command == L"reg-get" && argc > 2) return RegGet(argv[2]);
-  return Fail("usage: e2e_probe window|tray|command|end-session|memory|reg-reset|reg-set|reg-get");
+  if (command == L"cache-fill" && argc > 4) return CacheFill(_wtoi(argv[2]), argv[3], argv[4]);
+  if (command == L"cache-count" && argc > 2) return CacheCount(argv[2]);
+  if (command == L"cache-remove" && argc > 2) return CacheRemove(argv[2]);
+  if (command == L"files-left" && argc > 2) return FilesLeft(argv[2]);
+  return Fail("usage: e2e_probe COMMAND [ARGUMENTS] (see its source)");
 }

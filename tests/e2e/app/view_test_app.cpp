@@ -7,6 +7,8 @@
 #include "framework/cwinapp.h"
 #include "tests/e2e/app/view_test_dialogs.h"
 #include "ui/html_page_dlg.h"
+#include "ui/message_box.h"
+#include "ui/message_box_dlg.h"
 #include "ui/print_dlg.h"
 
 namespace {
@@ -93,6 +95,20 @@ class TestMainDlg : public CHtmlPageDlg {
     return 1;
   }
 
+  // A question through the program's message box, with markup in its text.
+  HRESULT OnAskYesNo(IHTMLElement*) {
+    int answer = ShowMessageBox(m_hWnd, L"Erase <b>now</b>?\nSecond & last line", L"Question",
+                                MB_YESNO | MB_ICONQUESTION);
+    ShowOut(*this, L"answer " + CString(std::to_wstring(answer)));
+    return 1;
+  }
+
+  HRESULT OnTell(IHTMLElement*) {
+    int answer = ShowMessageBox(m_hWnd, L"Done.", L"Quentor Erase", MB_OK);
+    ShowOut(*this, L"told " + CString(std::to_wstring(answer)));
+    return 1;
+  }
+
   // A table of as many rows as the "rows" field says, as one inner HTML.
   HRESULT OnTable(IHTMLElement*) {
     RefPtr<IHTMLElement> rows_field = GetElement(L"rows");
@@ -123,12 +139,15 @@ DHTML_EVENT_ONCLICK(L"cbrevert", OnCheckRevert)
 DHTML_EVENT_ONCLICK(L"cbkeep", OnCheckKeep)
 DHTML_EVENT_ONCLICK(L"link", OnLink)
 DHTML_EVENT_ONCLICK(L"bench", OnTable)
+DHTML_EVENT_ONCLICK(L"askyesno", OnAskYesNo)
+DHTML_EVENT_ONCLICK(L"tell", OnTell)
 END_DHTML_EVENT_MAP()
 
 class ViewTestApp : public CWinApp {
  public:
   BOOL InitInstance() override {
     ui_thread = GetCurrentThreadId();
+    SetMessageBoxHandler(&ShowMessageBoxInView);
     m_pMainWnd = &main_;
     return main_.Create(IDD_TEST_MAIN);
   }
