@@ -1,15 +1,24 @@
 #include <windows.h>
 
-#include "services/text_file.h"
+#include "app/main_app.h"
+#include "services/log.h"
+#include "ui/language_settings.h"
+#include "ui/system_tray.h"
 
 namespace {
 
-constexpr int kExitCode = 1;
+// The process-wide objects, built in this order before the entry point runs
+// and destroyed in the reverse order after it returns.
+CMainApp theApp;
+// PENDING: the black and the white domain list (the white one writes its
+// file at exit when it was loaded) come here, once the domain lists are part
+// of the program.
+[[maybe_unused]] CLanguageSettings* const languageSettings = GetLanguageSettings();
+[[maybe_unused]] const UINT taskbarCreatedMessage = TaskbarCreatedMessage();
+[[maybe_unused]] CZorvCriticalSection& logLock = GetLogLock();
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  // Pages, lists and the log are found relative to the program's folder.
-  if (!SetCurrentDirectoryW(GetProgramFolder())) return -1;
-  return kExitCode;
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int) {
+  return AfxWinMain(instance, command_line);
 }

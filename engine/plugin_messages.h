@@ -27,6 +27,7 @@ bool PostDoneNotice(HWND window, UINT message, const CString& plugin_id, int res
 bool PostProgressNotice(HWND window, const CString& plugin_id, int step, int step_count,
                         const std::wstring& text);
 
-// The receiver takes ownership of a payload.
+// The receiver takes ownership of a payload; null when the address is no
+// payload waiting to be taken (a message from elsewhere, or taken already).
 std::unique_ptr<CString> TakeDoneNoticeId(WPARAM w_param);
 std::unique_ptr<ProgressMessage> TakeProgressNotice(WPARAM w_param);

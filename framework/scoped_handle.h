@@ -30,6 +30,23 @@ class ScopedHandle {
   HANDLE handle_ = nullptr;
 };
 
+// Owns a file search handle.
+class ScopedFindHandle {
+ public:
+  explicit ScopedFindHandle(HANDLE handle) : handle_(handle) {}
+  ScopedFindHandle(const ScopedFindHandle&) = delete;
+  ScopedFindHandle& operator=(const ScopedFindHandle&) = delete;
+  ~ScopedFindHandle() {
+    if (IsValid()) FindClose(handle_);
+  }
+
+  bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
 // Owns an open registry key. Close() reports the result for callers that
 // must know it; otherwise the destructor closes the key.
 class ScopedRegKey {

@@ -38,6 +38,12 @@ std::string ServerBase(const CString& relative_path) {
   return base + ToUtf8(inside.str());
 }
 
+// Moved to the top of the Z order, or shown there.
+bool IsRaised(const WINDOWPOS& position) {
+  return !(position.flags & SWP_NOZORDER) && position.hwndInsertAfter == HWND_TOP &&
+         ((position.flags & SWP_SHOWWINDOW) || IsWindowVisible(position.hwnd));
+}
+
 }  // namespace
 
 unsigned long IHTMLWindow3::Release() {
@@ -116,8 +122,13 @@ std::optional<long> CDHtmlDialog::DispatchClick(IHTMLElement* element) {
   return std::nullopt;
 }
 
-void CDHtmlDialog::AfterMessage(UINT message, WPARAM wparam, LPARAM) {
+void CDHtmlDialog::AfterMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_WINDOWPOSCHANGING:
+      if (panel_ && IsRaised(*reinterpret_cast<const WINDOWPOS*>(lparam))) {
+        ViewHost::Instance().BringToFront();
+      }
+      break;
     case WM_WINDOWPOSCHANGED:
     case WM_SETTEXT:
     case WM_ENABLE:

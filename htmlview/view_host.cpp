@@ -109,6 +109,11 @@ void ViewHost::NoteChange(uint64_t id, IHTMLElement& element) {
   ScheduleFlush();
 }
 
+void ViewHost::BringToFront() {
+  if (shells_ > 0) pending_events_.push_back(FocusEvent());
+  ScheduleFlush();
+}
+
 void ViewHost::ScheduleFlush() {
   if (flush_posted_) return;
   flush_posted_ = tasks_->Post([this] { Flush(); });

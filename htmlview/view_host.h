@@ -30,6 +30,9 @@ class ViewHost : private ViewServerListener {
   void FrameChanged();
   // Sends what changed now rather than when the loop comes round.
   void Flush();
+  // A window was raised: the browser comes to the front too. With no
+  // browser, the view opens when a window shows.
+  void BringToFront();
 
   bool HasShell() const { return shells_ > 0; }
   // Has the shells print the panel and waits, running the messages meanwhile,

@@ -94,6 +94,8 @@ ServerEvent PrintEvent(uint64_t panel, uint64_t job) {
   return Event("print", {{"panel", panel}, {"job", job}});
 }
 
+ServerEvent FocusEvent() { return Event("focus", json::object()); }
+
 std::string FormatServerEvent(const ServerEvent& event) {
   return "event: " + event.name + "\ndata: " + event.data + "\n\n";
 }

@@ -44,6 +44,8 @@ ServerEvent PatchEvent(uint64_t panel, uint64_t node, std::wstring_view tag,
                        std::wstring_view html);
 ServerEvent ClickResultEvent(uint64_t click, long result);
 ServerEvent PrintEvent(uint64_t panel, uint64_t job);
+// A window of the program came to the front: so does the browser's.
+ServerEvent FocusEvent();
 
 // "event: NAME\ndata: DATA\n\n"
 std::string FormatServerEvent(const ServerEvent& event);

@@ -2,9 +2,23 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <vector>
 
+namespace {
+
+// -1: no override, otherwise the forced answer.
+std::atomic<int> nt_override{-1};
+
+}  // namespace
+
+void SetWindowsNTOverride(std::optional<bool> forced) {
+  nt_override = forced ? static_cast<int>(*forced) : -1;
+}
+
 bool IsWindowsNT() {
+  int forced = nt_override;
+  if (forced >= 0) return forced != 0;
   OSVERSIONINFOW info = {};
   info.dwOSVersionInfoSize = sizeof(info);
 #pragma GCC diagnostic push

@@ -9,11 +9,6 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"QuentorEraseTray";
 
-UINT TaskbarCreatedMessage() {
-  static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
-  return message;
-}
-
 bool RegisterTrayClass(WNDPROC procedure) {
   WNDCLASSW window_class = {};
   window_class.lpfnWndProc = procedure;
@@ -173,6 +168,11 @@ LRESULT CALLBACK CSystemTray::StaticWindowProc(HWND window, UINT message, WPARAM
   auto* tray = reinterpret_cast<CSystemTray*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!tray) return DefWindowProcW(window, message, wparam, lparam);
   return tray->WindowProc(message, wparam, lparam);
+}
+
+UINT TaskbarCreatedMessage() {
+  static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+  return message;
 }
 
 void UpdateTrayMenu(HMENU menu) {

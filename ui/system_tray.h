@@ -62,3 +62,7 @@ class CSystemTray {
 // The pop-up hook of the program's tray menu: "Restore" is checked while the
 // main window is visible.
 void UpdateTrayMenu(HMENU menu);
+
+// The id of the registered message "TaskbarCreated", which the shell
+// broadcasts when the taskbar is made again.
+UINT TaskbarCreatedMessage();

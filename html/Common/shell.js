@@ -318,6 +318,7 @@
     patch,
     result: finishClick,
     print,
+    focus: () => window.focus(),
   };
 
   const events = new EventSource('/api/events');

@@ -112,8 +112,10 @@ test('statistics after an erase: shown, printed, switched off and cleared on clo
 
   await box.click();
   await statistics.locator('[cid="btn_clean"]').click();
-  await statistics.locator('#StatArea tbody tr', { hasText: 'Recent documents' })
-      .locator('td', { hasText: '3.00 MB' }).waitFor({ state: 'detached' });
+  const recent = statistics.locator('#StatArea tbody tr', { hasText: 'Recent documents' });
+  await recent.locator('td', { hasText: '3.00 MB' }).first().waitFor({ state: 'detached' });
+  assert.deepEqual(await recent.locator('td').allInnerTexts(),
+      ['Recent documents', '0', '0 B', '0', '0 B', '0', '0 B']);
   assert.equal(await statistics.locator('[cid="cbStatEnabled"]').isChecked(), false);
   // Nothing reaches the registry before the window closes.
   assert.notEqual(await reg('query', `${kStatistics}\\WinRecUsed`), null);

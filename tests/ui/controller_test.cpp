@@ -156,6 +156,18 @@ TEST_F(ControllerTest, RestartIsAskedOnlyForAnEnabledCleanersRequest) {
   }
 }
 
+TEST_F(ControllerTest, ShutDownStopsARunningCleanerBeforeDeletingIt) {
+  plugins_[L"IECookies"]->scan = [](TestPlugin& self) { return self.WaitUntilCancelled(); };
+  Click(L"btn_scan");
+  ASSERT_TRUE(window_.PumpUntil([&] { return plugins_[L"IECookies"]->scans == 1; }));
+  controller_->Shutdown();
+  EXPECT_TRUE(controller_->GetPlugins().empty());
+  DWORD type = 0;
+  std::string flag;
+  EXPECT_TRUE(ReadRegistryValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\QuentorEraser\\Plugins",
+                                L"IECookies", &type, &flag));
+}
+
 TEST_F(ControllerTest, ListClicksSwitchAndSelect) {
   controller_->SetState(Normal);
   struct Case {

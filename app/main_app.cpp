@@ -1,0 +1,103 @@
+#include "app/main_app.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <cwchar>
+
+#include "htmlview/view_host.h"
+#include "resources/resource_ids.h"
+#include "services/text_file.h"
+#include "ui/main_dlg.h"
+#include "ui/main_window.h"
+#include "ui/message_box.h"
+#include "ui/message_box_dlg.h"
+
+namespace {
+
+constexpr wchar_t kInstanceMutexName[] = L"QuentorEraser Anti-Second-Instance Mutex";
+constexpr wchar_t kMainPage[] = L"Common\\layout.html";
+constexpr int kTitleLength = 256;
+constexpr DWORD kForegroundPauseMs = 5;
+
+HWND MainWindowHandle() {
+  CWnd* main = AfxGetMainWnd();
+  return main ? main->m_hWnd : nullptr;
+}
+
+bool ContainsSwitch(const wchar_t* command_line, const wchar_t* name) {
+  return wcsstr(command_line, name) != nullptr;
+}
+
+void RunMessageLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+}  // namespace
+
+BOOL CMainApp::InitInstance() {
+  CoInitialize(nullptr);
+  InitCommonControls();
+  CWinApp::InitInstance();
+  handshakeMessage = RegisterWindowMessageW(kHandshakeMessageName);
+
+  // Created and tested in one step, so that of two copies started at the same
+  // moment only one goes on.
+  SetLastError(ERROR_SUCCESS);
+  instanceMutex.Reset(CreateMutexW(nullptr, TRUE, kInstanceMutexName));
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) {
+    instanceMutex.Reset();
+    ActivatePreviousInstance(wcscmp(m_lpCmdLine, L"/emergencyclose") == 0);
+    return FALSE;
+  }
+
+  SetCurrentDirectoryW(GetProgramFolder());
+  SetMessageBoxHandler(&ShowMessageBoxInView);
+  SetMainWindowSource(&MainWindowHandle);
+  RunMainWindow();
+  return FALSE;
+}
+
+void CMainApp::RunMainWindow() {
+  bool created = false;
+  {
+    CMainDlg main(kMainPage, nullptr);
+    const bool reminder = ContainsSwitch(GetCommandLineW(), L"/remindme");
+    if (!(main.GetController().GetSchedule().IsManual() && reminder)) {
+      main.handshakeMessage = handshakeMessage;
+      m_pMainWnd = &main;
+      created = main.Create(IDD_MAIN, nullptr) != FALSE;
+      RunMessageLoop();
+    }
+    m_pMainWnd = nullptr;
+  }
+  // The browser sees the window go before the program ends.
+  if (created) ViewHost::Instance().Flush();
+}
+
+int CMainApp::ExitInstance() {
+  if (instanceMutex.IsValid()) ReleaseMutex(instanceMutex.Get());
+  instanceMutex.Reset();
+  CoUninitialize();
+  return 1;
+}
+
+void CMainApp::ActivatePreviousInstance(bool close) {
+  wchar_t title[kTitleLength] = L"";
+  LoadStringW(GetModuleHandleW(nullptr), IDS_PRODUCT_TITLE, title, kTitleLength);
+  HWND running = FindWindowW(nullptr, title);
+  if (!running || SendMessageW(running, handshakeMessage, 0, 0) != kHandshakeReply) return;
+  if (close) {
+    SendMessageW(running, kQuitRequestMessage, 0, 0);
+    return;
+  }
+  ShowWindow(running, SW_SHOW);
+  SetWindowPos(running, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+  Sleep(kForegroundPauseMs);
+  SetForegroundWindow(running);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/cstring.h"
+
+class CProgressReporter;
+class CStatsSinkBase;
+
+// Erase results: 0, nothing was deleted; kEraseScheduled, the file is on the
+// list of files deleted at the next restart; otherwise the file was deleted
+// and the result is its size plus one.
+inline constexpr uint64_t kEraseScheduled = ~uint64_t{0};
+
+// Deletes a file, overwriting it with the pattern first when asked. With a
+// time filter, a file last written before that time is left alone. A file
+// that cannot be deleted now is scheduled for the next restart; a link is
+// deleted as itself.
+uint64_t EraseFile(const CString& path, bool overwrite, int pattern, const SYSTEMTIME* time_filter,
+                   CProgressReporter* reporter);
+
+// Erases the files in order, feeding the sink in batches of about 20 files.
+// Sets *restart (when given) if a file was scheduled for the next restart.
+// True when every file was deleted and nothing was cancelled.
+bool EraseFileList(const std::vector<CString>& paths, bool* restart, bool overwrite, int pattern,
+                   const SYSTEMTIME* time_filter, CProgressReporter* reporter,
+                   CStatsSinkBase* sink);

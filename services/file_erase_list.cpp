@@ -1,0 +1,62 @@
+#include "engine/progress_reporter.h"
+#include "engine/stats_sink.h"
+#include "services/file_erase.h"
+
+namespace {
+
+constexpr int kBatchFiles = 20;
+
+// The tally not yet handed to the sink.
+class PendingTally {
+ public:
+  explicit PendingTally(CStatsSinkBase* sink) : sink_(sink) {}
+  void Add(uint64_t bytes) {
+    ++tally_.count;
+    tally_.bytes += bytes;
+  }
+  int count() const { return tally_.count; }
+  void Flush() {
+    if (sink_) sink_->AddErased(tally_);
+    tally_ = {};
+  }
+
+ private:
+  CStatsSinkBase* sink_;
+  EraseTally tally_;
+};
+
+}  // namespace
+
+bool EraseFileList(const std::vector<CString>& paths, bool* restart, bool overwrite, int pattern,
+                   const SYSTEMTIME* time_filter, CProgressReporter* reporter,
+                   CStatsSinkBase* sink) {
+  PendingTally pending(sink);
+  bool result = true;
+  int since_flush = 0;
+  for (const CString& path : paths) {
+    if (reporter) {
+      if (since_flush == kBatchFiles) {
+        since_flush = 0;
+        pending.Flush();
+        if (reporter->IsCancelled()) {
+          result = false;
+          break;
+        }
+      } else {
+        ++since_flush;
+      }
+    } else if (sink && pending.count() == kBatchFiles) {
+      pending.Flush();
+    }
+    uint64_t erased = EraseFile(path, overwrite, pattern, time_filter, reporter);
+    if (erased != 0 && erased != kEraseScheduled) {
+      pending.Add(erased - 1);
+      continue;
+    }
+    result = false;
+    if (erased == kEraseScheduled && restart) *restart = true;
+    if (reporter && reporter->IsCancelled()) break;
+  }
+  pending.Flush();
+  return result;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "framework/cstring.h"
+
+class CProgressReporter;
+
+enum class OverwriteStatus { kDone, kNotOpened, kCancelled, kWriteFailed };
+
+struct OverwriteOutcome {
+  OverwriteStatus status;
+  uint64_t size;        // the file's size, once it was opened
+  unsigned long error;  // the failed open's or write's error
+};
+
+// Overwrites a file in place with the pattern, keeping its length, and
+// flushes it to the disk. A link is never written through.
+OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
+                                      CProgressReporter* reporter);
+
+// The size plus one after a complete overwrite; 0 when the file could not be
+// opened (the open's error is left as the last error), a write failed or the
+// pass was cancelled.
+uint64_t OverwriteFile(const CString& path, int pattern, CProgressReporter* reporter);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "framework/cstring.h"
+
+// What picks the files of a folder: the masks, or with `use_masks` on the
+// masks of the vector in place of each mask, and the names to spare.
+struct FileSetRule {
+  const std::vector<CString>& exclusions;
+  const std::vector<CString>& masks;
+  bool use_masks;
+};
+
+enum class GatherMode {
+  kStopAtGap,  // a listing that finds nothing or fails ends the gathering
+  kSkipGaps,   // such a listing is passed over
+};
+
+// Appends the files of every existing folder for every mask, in order; after
+// each mask of a folder, the first listed path equal to the folder joined with
+// each exclusion is taken out again. Duplicates stay. False when the mode
+// stopped at a gap, or (kSkipGaps) when a listing failed or a path was too long.
+bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CString>& parts,
+                   const FileSetRule& rule, GatherMode mode, std::vector<CString>* files);
+
+// Keeps the first of paths that name the same file, regardless of case.
+void RemoveDuplicatePaths(std::vector<CString>* paths);
+
+bool FolderExists(const CString& path);
+
+// Walks `walk_tree` over each existing folder of the folder list for each
+// part of the mask list, in order. False when a walk failed; a cancelled walk
+// ends it at once.
+bool WalkFileSetTrees(
+    const CString& folder_list, const CString& mask_list,
+    const std::function<bool(const CString& folder, const CString& part)>& walk_tree,
+    const std::function<bool()>& cancelled);

@@ -1,0 +1,84 @@
+#include "services/folder_listing.h"
+
+#include <shlwapi.h>
+
+#include "framework/scoped_handle.h"
+#include "services/path_list.h"
+
+namespace {
+
+bool IsFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+
+bool IsDotOrDotDot(const CString& name) { return name == L"." || name == L".."; }
+
+// Appends the folder joined with each entry the filter keeps; false when a
+// joined path would be too long.
+template <typename Keep>
+bool AppendEntries(const CString& folder, const CString& mask, std::vector<CString>* paths,
+                   Keep keep) {
+  std::vector<FolderEntry> entries;
+  ListEntries(folder, mask, &entries);
+  bool complete = true;
+  for (const FolderEntry& entry : entries) {
+    if (!keep(entry)) continue;
+    std::optional<CString> path = JoinPath(folder, entry.name);
+    if (path) {
+      paths->push_back(*path);
+    } else {
+      complete = false;
+    }
+  }
+  return complete;
+}
+
+}  // namespace
+
+Listing ListEntries(const CString& folder, const CString& mask, std::vector<FolderEntry>* entries) {
+  std::optional<CString> pattern = JoinPath(folder, mask);
+  if (!pattern) return Listing::kFailed;
+  WIN32_FIND_DATAW found;
+  ScopedFindHandle search(FindFirstFileW(*pattern, &found));
+  if (!search.IsValid()) {
+    DWORD error = GetLastError();
+    bool nothing = error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES;
+    return nothing ? Listing::kNothing : Listing::kFailed;
+  }
+  do {
+    entries->push_back({CString(found.cFileName), found.dwFileAttributes});
+  } while (FindNextFileW(search.Get(), &found));
+  return Listing::kFound;
+}
+
+bool ListFiles(const CString& folder, std::vector<CString>* files, const CString& mask) {
+  if (!PathIsDirectoryW(folder)) return false;
+  AppendEntries(folder, mask, files,
+                [](const FolderEntry& entry) { return !IsFolder(entry.attributes); });
+  return true;
+}
+
+bool ListSubfolders(const CString& folder, std::vector<CString>* folders, const CString& mask) {
+  if (!PathIsDirectoryW(folder)) return false;
+  AppendEntries(folder, mask, folders, [](const FolderEntry& entry) {
+    return IsFolder(entry.attributes) && !IsLink(entry.attributes) &&
+           !entry.name.str().starts_with(L'.');
+  });
+  return true;
+}
+
+bool ListSubfoldersForWalk(const CString& folder, std::vector<Subfolder>* subfolders) {
+  std::vector<FolderEntry> entries;
+  if (ListEntries(folder, L"*.*", &entries) == Listing::kFailed) return false;
+  bool complete = true;
+  for (const FolderEntry& entry : entries) {
+    if (!IsFolder(entry.attributes) || IsDotOrDotDot(entry.name)) continue;
+    std::optional<CString> path = JoinPath(folder, entry.name);
+    if (path) {
+      subfolders->push_back({*path, IsLink(entry.attributes)});
+    } else {
+      complete = false;
+    }
+  }
+  return complete;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "framework/cstring.h"
+
+struct FolderEntry {
+  CString name;
+  DWORD attributes;
+};
+
+enum class Listing { kFound, kNothing, kFailed };
+
+// The entries of the platform's file search on `folder` joined with `mask`,
+// hidden and system ones, "." and ".." included, in the file system's order.
+// kFailed when the search cannot be made (a path too long included).
+Listing ListEntries(const CString& folder, const CString& mask, std::vector<FolderEntry>* entries);
+
+// Appends the files (never folders) of `folder` that match `mask`, hidden ones
+// too. False only when the folder does not exist.
+bool ListFiles(const CString& folder, std::vector<CString>* files, const CString& mask);
+
+// Appends the subfolders of `folder` that match `mask`, leaving out every
+// name that begins with a dot and every link. False only when the folder does
+// not exist.
+bool ListSubfolders(const CString& folder, std::vector<CString>* folders, const CString& mask);
+
+struct Subfolder {
+  CString path;
+  bool link;  // a reparse point: never descended into
+};
+
+// Every subfolder of `folder` but "." and "..", in listing order. False when
+// the folder cannot be listed or a subfolder's path would be too long.
+bool ListSubfoldersForWalk(const CString& folder, std::vector<Subfolder>* subfolders);

@@ -1,0 +1,40 @@
+#include "services/overwrite_pass.h"
+
+#include <algorithm>
+#include <random>
+
+size_t OverwriteChunkSize(int pattern, uint64_t size) {
+  if (pattern != kPatternRandom) return 65536;
+  if (size >= 0x1100 && size < 0x11000) return 4096;
+  return 256;
+}
+
+std::vector<unsigned char> MakeOverwriteChunk(int pattern, size_t length) {
+  std::vector<unsigned char> chunk(length, 0xFF);
+  if (pattern == kPatternRandom) {
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (unsigned char& b : chunk) b = static_cast<unsigned char>(byte(generator));
+  }
+  return chunk;
+}
+
+OverwriteEnd RunOverwritePass(uint64_t size, size_t chunk, const ChunkWriter& write,
+                              const CancelPoll& is_cancelled) {
+  bool polls = is_cancelled && size > kCancelPollBytes;
+  uint64_t since_poll = 0;
+  for (uint64_t done = 0; done < size;) {
+    uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(chunk, size - done));
+    uint32_t written = 0;
+    if (!write(length, &written) || written == 0) return OverwriteEnd::kWriteFailed;
+    done += written;
+    if (!polls) continue;
+    if (since_poll < kCancelPollBytes) {
+      since_poll += written;
+    } else {
+      since_poll = 0;
+      if (is_cancelled()) return OverwriteEnd::kCancelled;
+    }
+  }
+  return OverwriteEnd::kDone;
+}

@@ -1,0 +1,36 @@
+#include "services/path_list.h"
+
+#include <algorithm>
+
+std::vector<CString> SplitBarList(const CString& list) {
+  std::vector<CString> pieces;
+  if (list.IsEmpty()) return pieces;
+  for (int start = 0;;) {
+    int bar = list.Find(L'|', start);
+    if (bar < 0) {
+      pieces.push_back(list.Mid(start));
+      return pieces;
+    }
+    pieces.push_back(list.Mid(start, bar - start));
+    start = bar + 1;
+  }
+}
+
+std::optional<CString> JoinPath(const CString& folder, const CString& name) {
+  CString path = folder;
+  if (!path.IsEmpty()) {
+    wchar_t last = path.GetAt(path.GetLength() - 1);
+    if (last != L'\\' && last != L'/') path += L'\\';
+  }
+  path += name;
+  if (path.GetLength() >= kMaxPathChars) return std::nullopt;
+  return path;
+}
+
+CString FileNameOf(const CString& path) { return path.Mid(path.ReverseFind(L'\\') + 1); }
+
+void RemoveExcludedNames(std::vector<CString>* paths, const std::vector<CString>& names) {
+  std::erase_if(*paths, [&names](const CString& path) {
+    return std::find(names.begin(), names.end(), FileNameOf(path)) != names.end();
+  });
+}

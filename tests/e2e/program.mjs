@@ -1,0 +1,130 @@
+// Starts QuentorErase.exe under Wine, finds its view, and reaches into Wine
+// through the probe program (windows, tray, registry).
+import { execFile, spawn } from 'node:child_process';
+import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { promisify } from 'node:util';
+import { launchBrowser } from './view_app.mjs';
+
+const run = promisify(execFile);
+const kStartTimeoutMs = 90000;
+
+export const kTitle = 'Quentor Erase';
+export const kTray = { doubleClick: 0x203, rightClick: 0x205 };
+export const kCommand = { restore: 32774, about: 32775, exit: 32776 };
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set (run through ctest)`);
+  return value;
+}
+
+const winePath = (path) => `Z:${path.replaceAll('/', '\\')}`;
+
+// One line of the probe's output.
+export async function probe(...args) {
+  const { stdout } = await run(required('QE_WINE_RUN'),
+      [required('QE_WINEPREFIX'), required('QE_PROBE'), ...args], { timeout: 60000 });
+  return stdout.trim();
+}
+
+// Removes every value the program writes, then sets the given ones
+// ({ Run: 'weekly' }): each test starts from its own registry state.
+export async function resetRegistry(values = {}) {
+  assertProbe(await probe('reg-reset'), 'reset');
+  for (const [name, text] of Object.entries(values)) {
+    assertProbe(await probe('reg-set', name, text), 'set');
+  }
+}
+
+function assertProbe(output, expected) {
+  if (output !== expected) throw new Error(`probe said "${output}", not "${expected}"`);
+}
+
+export async function waitFor(condition, what, timeoutMs = 30000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
+// The main window as the probe sees it: "visible", "hidden" or "none".
+export const windowState = () => probe('window');
+
+export function waitForWindow(state, timeoutMs) {
+  return waitFor(async () => (await windowState()) === state, `the window to be ${state}`,
+      timeoutMs);
+}
+
+// Starts a copy of the program with the given arguments. Its view address
+// goes to a file of its own, read by address().
+export async function startProgram(args = []) {
+  const folder = await mkdtemp(join(tmpdir(), 'qe-program-'));
+  const addressFile = join(folder, 'address.txt');
+  const started = Date.now();
+  const child = spawn(required('QE_WINE_RUN'),
+      [required('QE_WINEPREFIX'), required('QE_PROGRAM'), ...args], {
+        env: { ...process.env, QE_VIEW_ADDRESS_FILE: winePath(addressFile) },
+        stdio: 'ignore',
+      });
+  let exitCode = null;
+  const exited = new Promise((resolve) => child.once('exit', (code) => {
+    exitCode = code;
+    resolve(code);
+  }));
+  const readAddress = () => readFile(addressFile, 'utf8').catch(() => '');
+  const program = {
+    started,
+    exited,
+    isRunning: () => exitCode === null,
+    exitCode: () => exitCode,
+    async address(previous = '', timeoutMs = kStartTimeoutMs) {
+      return waitFor(async () => {
+        if (exitCode !== null) throw new Error(`the program ended (${exitCode}) before its view`);
+        const address = await readAddress();
+        return address && address !== previous ? address : '';
+      }, 'the view address', timeoutMs);
+    },
+    readAddress,
+    async waitForExit(timeoutMs = 30000) {
+      return waitFor(async () => exitCode !== null, 'the program to end', timeoutMs)
+          .then(() => exitCode);
+    },
+    async stop() {
+      if (exitCode === null) child.kill();
+      await exited;
+      await rm(folder, { recursive: true, force: true });
+    },
+  };
+  return program;
+}
+
+// The program's view in a fresh Chromium.
+export async function openView(address) {
+  const browser = await launchBrowser();
+  const page = browser.context.pages()[0] ?? await browser.context.newPage();
+  await page.goto(address);
+  return { browser, page };
+}
+
+export function panel(page, title) {
+  return page.locator('.qe-panel:not(.qe-hidden)',
+      { has: page.locator('.qe-title', { hasText: title }) });
+}
+
+// The main window is the program's first window.
+export function mainFrame(page) {
+  return page.locator('.qe-panel[data-panel="1"]').frameLocator('iframe');
+}
+
+// Screenshots go with the build's test artefacts.
+export async function saveScreenshot(page, name) {
+  const folder = required('QE_E2E_ARTIFACTS');
+  await mkdir(folder, { recursive: true });
+  await page.screenshot({ path: join(folder, `${name}.png`) });
+}

@@ -1,0 +1,76 @@
+#include "tests/support/unix_link.h"
+
+#include <windows.h>
+
+#include "framework/scoped_handle.h"
+
+namespace {
+
+// Wine's own export; its answer is freed from the process heap.
+std::wstring UnixPath(const std::wstring& path) {
+  using ToUnix = char*(CDECL*)(const wchar_t*);
+  FARPROC found = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
+  auto to_unix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(found));
+  if (!to_unix) return {};
+  char* unix_path = to_unix(path.c_str());
+  if (!unix_path) return {};
+  wchar_t wide[4096];
+  int length = MultiByteToWideChar(CP_UTF8, 0, unix_path, -1, wide, 4096);
+  HeapFree(GetProcessHeap(), 0, unix_path);
+  return length > 0 ? std::wstring(wide) : std::wstring();
+}
+
+// The Unix path of a file that may not exist yet, through its folder's.
+std::wstring UnixPathOfName(const std::wstring& path) {
+  size_t slash = path.rfind(L'\\');
+  if (slash == std::wstring::npos) return {};
+  std::wstring folder = UnixPath(path.substr(0, slash));
+  return folder.empty() ? folder : folder + L"/" + path.substr(slash + 1);
+}
+
+// Runs a Unix program; Wine hands out no handle to wait on for one, so the
+// caller watches for its effect.
+bool StartUnixProgram(std::wstring command) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return false;
+  }
+  ScopedHandle process_handle(process.hProcess);
+  ScopedHandle thread_handle(process.hThread);
+  return true;
+}
+
+bool WaitForPresence(const std::wstring& path, bool present) {
+  for (int i = 0; i < 200; ++i) {
+    // A dangling link has no attributes: look for the name in its folder.
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(path.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    if ((search != INVALID_HANDLE_VALUE) == present) return true;
+    Sleep(25);
+  }
+  return false;
+}
+
+std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+}  // namespace
+
+UnixFolderLink::UnixFolderLink(std::wstring link, const std::wstring& target)
+    : link_(std::move(link)) {
+  std::wstring unix_link = UnixPathOfName(link_);
+  std::wstring unix_target = UnixPath(target);
+  made_ = !unix_link.empty() && !unix_target.empty() &&
+          StartUnixProgram(L"/bin/ln -s " + Quoted(unix_target) + L" " + Quoted(unix_link)) &&
+          WaitForPresence(link_, true);
+}
+
+UnixFolderLink::~UnixFolderLink() {
+  std::wstring unix_link = UnixPathOfName(link_);
+  if (!unix_link.empty() && StartUnixProgram(L"/bin/rm -f " + Quoted(unix_link))) {
+    WaitForPresence(link_, false);
+  }
+}

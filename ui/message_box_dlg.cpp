@@ -1,0 +1,63 @@
+#include "ui/message_box_dlg.h"
+
+#include "framework/cwinapp.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+constexpr wchar_t kPage[] = L"Common\\message_box.html";
+constexpr wchar_t kOkButton[] =
+    L"<button type=\"button\" id=\"btn_ok\" class=\"btn primary\">OK</button>";
+constexpr wchar_t kYesNoButtons[] =
+    L"<button type=\"button\" id=\"btn_yes\" class=\"btn primary\">Yes</button>"
+    L"<button type=\"button\" id=\"btn_no\" class=\"btn\">No</button>";
+
+}  // namespace
+
+BEGIN_DHTML_EVENT_MAP(CMessageBoxDlg)
+DHTML_EVENT_ONCLICK(L"btn_ok", OnOk)
+DHTML_EVENT_ONCLICK(L"btn_yes", OnYes)
+DHTML_EVENT_ONCLICK(L"btn_no", OnNo)
+END_DHTML_EVENT_MAP()
+
+CMessageBoxDlg::CMessageBoxDlg(const CString& text, const CString& caption, UINT style,
+                               CWnd* parent)
+    : CHtmlPageDlg(kPage, IDD_MESSAGE_BOX, parent), text_(text), caption_(caption), style_(style) {}
+
+bool CMessageBoxDlg::AsksYesNo() const {
+  const UINT buttons = style_ & MB_TYPEMASK;
+  return buttons == MB_YESNO || buttons == MB_YESNOCANCEL;
+}
+
+void CMessageBoxDlg::OnDocumentComplete(IDispatch* source, LPCTSTR address) {
+  CHtmlPageDlg::OnDocumentComplete(source, address);
+  SetWindowText(caption_);
+  if (RefPtr<IHTMLElement> text = GetElement(L"MessageText")) text->put_innerText(text_);
+  if (RefPtr<IHTMLElement> buttons = GetElement(L"MessageButtons")) {
+    buttons->put_innerHTML(AsksYesNo() ? kYesNoButtons : kOkButton);
+  }
+}
+
+void CMessageBoxDlg::OnCancel() { EndDialog(AsksYesNo() ? IDNO : IDOK); }
+
+HRESULT CMessageBoxDlg::OnOk(IHTMLElement*) {
+  EndDialog(IDOK);
+  return 1;
+}
+
+HRESULT CMessageBoxDlg::OnYes(IHTMLElement*) {
+  EndDialog(IDYES);
+  return 1;
+}
+
+HRESULT CMessageBoxDlg::OnNo(IHTMLElement*) {
+  EndDialog(IDNO);
+  return 1;
+}
+
+int ShowMessageBoxInView(HWND owner, const CString& text, const CString& caption, UINT style) {
+  CWnd* parent = CWnd::FromHandlePermanent(owner);
+  if (!parent) parent = AfxGetMainWnd();
+  CMessageBoxDlg box(text, caption, style, parent);
+  return static_cast<int>(box.DoModal());
+}
