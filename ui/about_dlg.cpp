@@ -2,6 +2,7 @@
 
 #include "htmlview/html_escape.h"
 #include "htmlview/html_fragment.h"
+#include "resources/resource_ids.h"
 #include "services/shell_open.h"
 #include "services/system_info.h"
 #include "ui/dialog_page.h"
@@ -13,7 +14,7 @@ DHTML_EVENT_ONCLICK(L"url", OnUrlClick)
 END_DHTML_EVENT_MAP()
 
 CAboutDlg::CAboutDlg(const CString& page, const CString& language, CWnd* parent)
-    : CHtmlPageDlg(page, kTemplateId, parent), language_(language) {}
+    : CHtmlPageDlg(page, IDD_ABOUT, parent), language_(language) {}
 
 BOOL CAboutDlg::OnInitDialog() {
   CHtmlPageDlg::OnInitDialog();

@@ -6,8 +6,6 @@
 // version, a close button and a link to the help page.
 class CAboutDlg : public CHtmlPageDlg {
  public:
-  static constexpr UINT kTemplateId = 135;
-
   CAboutDlg(const CString& page, const CString& language, CWnd* parent);
 
   BOOL OnInitDialog() override;

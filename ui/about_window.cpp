@@ -1,5 +1,7 @@
+#include "ui/about_dlg.h"
 #include "ui/main_dlg.h"
 
-// PENDING: the About window (CAboutDlg on "Common\about_layout.html") runs
-// here once it is part of the program; until then "About..." does nothing.
-void RunAboutWindow(const CString&, CWnd*) {}
+void RunAboutWindow(const CString& language, CWnd* parent) {
+  CAboutDlg about(L"Common\\about_layout.html", language, parent);
+  about.DoModal();
+}

@@ -4,6 +4,7 @@
 
 #include "htmlview/html_escape.h"
 #include "htmlview/html_fragment.h"
+#include "resources/resource_ids.h"
 #include "ui/dialog_page.h"
 
 namespace {
@@ -19,7 +20,7 @@ END_DHTML_EVENT_MAP()
 
 CLanguageDlg::CLanguageDlg(const CString& page, const CString& language, CWnd* parent,
                            CLanguageSettings* settings)
-    : CHtmlPageDlg(page, kTemplateId, parent),
+    : CHtmlPageDlg(page, IDD_LANGUAGE, parent),
       settings_(settings),
       language_(language),
       selection_(settings->GetLanguage()),

@@ -9,8 +9,6 @@
 // stores the marked one and ends the window with IDOK.
 class CLanguageDlg : public CHtmlPageDlg {
  public:
-  static constexpr UINT kTemplateId = 142;
-
   // language: the folder whose fragments the window shows. The installed
   // list and the current choice come from settings.
   CLanguageDlg(const CString& page, const CString& language, CWnd* parent,

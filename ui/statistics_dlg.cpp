@@ -5,6 +5,7 @@
 #include "engine/statistics_totals.h"
 #include "htmlview/html_escape.h"
 #include "htmlview/html_fragment.h"
+#include "resources/resource_ids.h"
 #include "services/byte_size.h"
 #include "ui/dialog_page.h"
 #include "ui/print_dlg.h"
@@ -37,7 +38,7 @@ END_DHTML_EVENT_MAP()
 CStatisticsDlg::CStatisticsDlg(bool enabled, const std::vector<CString>* names,
                                std::vector<PluginStatistics>* records, const CString& page,
                                const CString& language, CWnd* parent)
-    : CHtmlPageDlg(page, kTemplateId, parent),
+    : CHtmlPageDlg(page, IDD_ABOUT, parent),
       records_(records),
       names_(names),
       enabled_(enabled),

@@ -11,8 +11,6 @@
 // copies; the caller applies the switch and a clearing once it closed.
 class CStatisticsDlg : public CHtmlPageDlg {
  public:
-  static constexpr UINT kTemplateId = 135;
-
   // names and records are the caller's, one per cleaner in the same order;
   // "btn_clean" zeroes the records.
   CStatisticsDlg(bool enabled, const std::vector<CString>* names,

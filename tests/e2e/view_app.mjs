@@ -15,10 +15,10 @@ function required(name) {
 }
 
 // The program writes its view address into the file the variable names.
-export async function startApp() {
+export async function startApp(program = required('QE_TEST_APP')) {
   const folder = await mkdtemp(join(tmpdir(), 'qe-e2e-'));
   const addressFile = join(folder, 'address.txt');
-  const child = spawn(required('QE_WINE_RUN'), [required('QE_WINEPREFIX'), required('QE_TEST_APP')], {
+  const child = spawn(required('QE_WINE_RUN'), [required('QE_WINEPREFIX'), program], {
     env: { ...process.env, QE_VIEW_ADDRESS_FILE: `Z:${addressFile.replaceAll('/', '\\')}` },
     stdio: 'ignore',
   });

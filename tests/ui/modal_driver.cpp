@@ -6,11 +6,12 @@ constexpr UINT kPollMs = 20;
 
 ModalDriver* current_driver = nullptr;
 
-// The page has loaded once its title became the caption.
+// The page has loaded once the window's notice of its completion was handled.
 bool HasLoaded(CHtmlPageDlg& window) {
-  RefPtr<IHTMLDocument> document = window.GetDHtmlDocument();
-  return document && !document->get_title().IsEmpty() &&
-         window.GetWindowText() == document->get_title();
+  static const UINT completion = RegisterWindowMessageW(L"QuentorErase.DocumentComplete");
+  MSG pending;
+  return window.GetDHtmlDocument() &&
+         !PeekMessageW(&pending, window.m_hWnd, completion, completion, PM_NOREMOVE);
 }
 
 BOOL CALLBACK CollectPageWindow(HWND hwnd, LPARAM found) {

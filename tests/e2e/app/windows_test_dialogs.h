@@ -1,0 +1,3 @@
+#pragma once
+
+#define IDD_WINDOWS_TEST_MAIN 330
