@@ -98,7 +98,14 @@ test('the erased cache entries are gone from the cache and the disk', { skip: kP
       assert.equal(await probe('files-left', `Z:${kFileList.replaceAll('/', '\\')}`), '0');
     });
 
-test('Finish goes back to the welcome page', async () => {
+// An erase that could only schedule some files (under Wine the cache's own
+// index files stay in use) leaves a restart request: Finish asks about it.
+test('Finish asks about a pending restart, then goes back to the welcome page', async () => {
   await button('btn_finish').click();
-  await main.locator('#ScanNowButton [cid="btn_scan"]').waitFor();
+  const welcome = main.locator('#ScanNowButton [cid="btn_scan"]');
+  const no = page.locator('.qe-panel:not(.qe-hidden):not([data-panel="1"])')
+      .frameLocator('iframe').locator('#btn_no');
+  await Promise.race([welcome.waitFor().catch(() => {}), no.waitFor().catch(() => {})]);
+  if (await no.isVisible()) await no.click();
+  await welcome.waitFor();
 });
