@@ -40,19 +40,32 @@ bool ReadWholeFile(const CString& path, std::vector<char>& bytes) {
   return true;
 }
 
+std::wstring DecodeUtf8(const std::vector<char>& bytes) {
+  if (bytes.empty() || bytes.size() > INT_MAX) return std::wstring();
+  int count = static_cast<int>(bytes.size());
+  int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), count, nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring text(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), count, text.data(), length);
+  return text;
+}
+
 }  // namespace
 
-CString LoadTextFileUtf8(const wchar_t* relative_path) {
-  CString path = GetProgramFolder() + relative_path;
-  if (path.GetLength() >= MAX_PATH) return CString();
+CString GetProgramPath(const wchar_t* path) {
+  if (!path) return GetProgramFolder();
+  bool absolute = (path[0] == L'\\' && path[1] == L'\\') || (path[0] && path[1] == L':');
+  return absolute ? CString(path) : GetProgramFolder() + path;
+}
+
+CString ReadUtf8File(const wchar_t* path) {
   std::vector<char> bytes;
-  if (!ReadWholeFile(path, bytes) || bytes.empty()) return CString();
-  int length =
-      MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  if (length <= 0) return CString();
-  std::wstring text(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                      length);
+  if (!path || wcslen(path) >= MAX_PATH || !ReadWholeFile(path, bytes)) return CString();
+  std::wstring text = DecodeUtf8(bytes);
   text.resize(wcsnlen(text.c_str(), text.size()));
   return CString(std::move(text));
+}
+
+CString LoadTextFileUtf8(const wchar_t* relative_path) {
+  return ReadUtf8File(GetProgramFolder() + relative_path);
 }

@@ -1,4 +1,11 @@
+#include "framework/cwinapp.h"
 #include "services/log.h"
+#include "services/shell_open.h"
+#include "ui/about_dlg.h"
+#include "ui/help_page.h"
+#include "ui/language_dlg.h"
+#include "ui/language_settings.h"
+#include "ui/statistics_dlg.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -14,6 +21,43 @@ constexpr ScheduleCommand kScheduleCommands[] = {
     {L"bootup_check", CScheduler::kBootup},
 };
 
+// The commands that open a listed document or history file through the
+// cleaner that lists it; "icqpro2003b-" lists nothing that opens.
+constexpr const wchar_t* kDocumentPrefixes[] = {L"WinDocId-", L"MSWDocId-",    L"MSODocId-",
+                                                L"icqlite5-", L"icqpro2003b-", L"msn70-"};
+
+bool StartsWith(const CString& text, const wchar_t* prefix) {
+  return text.Left(static_cast<int>(wcslen(prefix))) == prefix;
+}
+
+bool IsDocumentCommand(const CString& cid) {
+  for (const wchar_t* prefix : kDocumentPrefixes) {
+    if (StartsWith(cid, prefix)) return true;
+  }
+  return false;
+}
+
+bool IsAsciiAlphanumeric(wchar_t ch) {
+  return (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z') || (ch >= L'0' && ch <= L'9');
+}
+
+// Letters, digits, '-' and '.', not beginning with '-': nothing that the
+// browser could take for a switch or for more than one address.
+bool IsHostName(const CString& name) {
+  if (name.IsEmpty() || name.GetAt(0) == L'-') return false;
+  for (int i = 0; i < name.GetLength(); ++i) {
+    const wchar_t ch = name.GetAt(i);
+    if (!IsAsciiAlphanumeric(ch) && ch != L'-' && ch != L'.') return false;
+  }
+  return true;
+}
+
+CString CurrentDirectory() {
+  wchar_t folder[MAX_PATH] = L"";
+  DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
+  return length > 0 && length < MAX_PATH ? CString(folder) : CString();
+}
+
 }  // namespace
 
 int CUIController::OnClick(ElementRef element) {
@@ -24,7 +68,7 @@ int CUIController::OnClick(ElementRef element) {
 
   if (RunsImmediateCommand(cid, element)) return 1;
 
-  if (cid == L"btn_scan" && !IsRunning()) SetState(Scanning);
+  RunGeneralCommand(cid);
 
   for (const ScheduleCommand& command : kScheduleCommands) {
     if (cid == command.cid) {
@@ -33,6 +77,7 @@ int CUIController::OnClick(ElementRef element) {
     }
   }
 
+  RunWindowCommand(cid);
   RunStateCommand(cid);
 
   if (cid.CompareNoCase(L"check") == 0 || cid.CompareNoCase(L"name") == 0) {
@@ -44,10 +89,73 @@ int CUIController::OnClick(ElementRef element) {
   return 0;
 }
 
-bool CUIController::RunsImmediateCommand(const CString& cid, ElementRef) {
+bool CUIController::RunsImmediateCommand(const CString& cid, ElementRef element) {
   if (cid == L"noref") return true;
-  if (cid.Left(12) == L"icqpro2003b-") return true;
-  return false;
+  if (cid == L"opendomain") {
+    OpenDomain(element->getAttribute(L"url"));
+    return true;
+  }
+  // The cleaners that open these documents are not part of the program yet:
+  // the commands are taken and do nothing. Once they are, a document opens
+  // only while no cleaner runs.
+  return IsDocumentCommand(cid);
+}
+
+void CUIController::OpenDomain(const CString& domain) {
+  if (!IsHostName(domain)) return;
+  ShellOpen(NoticeWindow(), L"iexplore.exe", L"http://" + domain + L"/", CurrentDirectory());
+}
+
+void CUIController::RunGeneralCommand(const CString& cid) {
+  if (cid == L"btn_scan") {
+    if (!IsRunning()) SetState(Scanning);
+  } else if (cid == L"btn_help") {
+    ShellOpen(NoticeWindow(), HelpPageAddress(), CString(), CString());
+  } else if (cid == L"btn_about") {
+    CAboutDlg about(L"Common\\about_layout.html", language, AfxGetMainWnd());
+    about.DoModal();
+  }
+}
+
+// The windows that change what a running cleaner reads (the statistics, the
+// web lists) or would rebuild the running state's page wait for the run's end.
+void CUIController::RunWindowCommand(const CString& cid) {
+  if (IsRunning()) return;
+  if (cid == L"btn_statistics") {
+    ShowStatisticsWindow();
+  } else if (cid == L"btn_hslanguage") {
+    ShowLanguageWindow();
+  }
+}
+
+void CUIController::ShowStatisticsWindow() {
+  std::vector<CString> names;
+  std::vector<PluginStatistics> records;
+  // The stored figures are shown also while statistics are off.
+  const bool enabled = statistics.IsEnabled();
+  statistics.SetEnabled(true);
+  LoadStatistics();
+  statistics.SetEnabled(enabled);
+  ZeroTodayWhenDayChanged(statistics.lastCleanup, COleDateTime::GetCurrentTime());
+  for (const auto& cleaner : cleaners) {
+    names.push_back(cleaner->GetFullName());
+    records.push_back(cleaner->GetStatistics());
+  }
+
+  CStatisticsDlg window(enabled, &names, &records, L"Common\\stat_layout.html", language,
+                        AfxGetMainWnd());
+  window.lastCleanup = statistics.lastCleanup;
+  window.DoModal();
+
+  statistics.WriteSwitch(window.IsEnabled());
+  if (window.IsCleared()) statistics.ClearStatistics(PluginPointers());
+}
+
+void CUIController::ShowLanguageWindow() {
+  CLanguageDlg window(L"Common\\hslanguage_layout.html", language, AfxGetMainWnd());
+  if (window.DoModal() != IDOK) return;
+  CString chosen = GetLanguageSettings()->GetLanguage();
+  ChangeLanguage(chosen == L"x_x" ? CString(L"English") : chosen);
 }
 
 void CUIController::RunStateCommand(const CString& cid) {
@@ -82,6 +190,8 @@ bool CUIController::OnListClick(const CString& cid, const CString& plugin_id) {
   bool check = cid.CompareNoCase(L"check") == 0;
   if (!plugin_id.IsEmpty() && plugin_id.GetAt(0) == L'-') {
     int group = -_wtoi(plugin_id);
+    // Groups are numbered from 1; the cleaners of group 0 belong to none.
+    if (group < 1) return true;
     if (check) {
       bool enable = !IsGroupEnabled(group);
       for (const auto& cleaner : cleaners) {
@@ -117,3 +227,5 @@ void CUIController::RebuildPluginsArea() {
 void CUIController::RefreshDetailsArea() {
   if (auto area = Element(L"DetailsArea")) BuildDetailsArea(area);
 }
+
+HWND CUIController::NoticeWindow() const { return owner ? owner->GetNoticeWindow() : nullptr; }

@@ -128,7 +128,13 @@ class CUIController : public CPluginOwner {
   void RefreshDetailsArea();
   bool OnListClick(const CString& cid, const CString& plugin_id);
   bool RunsImmediateCommand(const CString& cid, ElementRef element);
+  void OpenDomain(const CString& domain);
+  void RunGeneralCommand(const CString& cid);
+  void RunWindowCommand(const CString& cid);
+  void ShowStatisticsWindow();
+  void ShowLanguageWindow();
   void RunStateCommand(const CString& cid);
+  HWND NoticeWindow() const;
 
   int state = Welcome;
   std::vector<std::unique_ptr<CPlugin>> cleaners;

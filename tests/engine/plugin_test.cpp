@@ -6,8 +6,8 @@
 
 #include "engine/plugin_messages.h"
 #include "framework/scoped_handle.h"
-#include "tests/support/test_plugin.h"
 #include "tests/support/plugin_test_owner.h"
+#include "tests/support/test_plugin.h"
 #include "tests/support/test_registry.h"
 
 namespace {
@@ -41,15 +41,7 @@ class PluginTest : public testing::Test {
   }
 
   PluginTestOwner::Notice Run(TestPlugin& plugin, bool erase) {
-    if (erase) {
-      plugin.StartErase(cancel_.Get());
-    } else {
-      plugin.StartScan(cancel_.Get());
-    }
-    PluginTestOwner::Notice notice = {};
-    EXPECT_TRUE(owner_.WaitForNotice(&notice));
-    EXPECT_TRUE(plugin.WaitForWorker(10000));
-    return notice;
+    return owner_.Run(plugin, cancel_.Get(), erase);
   }
 
   PluginTestOwner owner_;

@@ -1,5 +1,7 @@
 #include "tests/support/plugin_test_owner.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/plugin_messages.h"
 #include "tests/support/message_pump.h"
 
@@ -52,6 +54,18 @@ bool PluginTestOwner::WaitForNotice(Notice* notice, DWORD timeout_ms) {
   *notice = notices_.front();
   notices_.erase(notices_.begin());
   return true;
+}
+
+PluginTestOwner::Notice PluginTestOwner::Run(CPlugin& plugin, HANDLE cancel_event, bool erase) {
+  if (erase) {
+    plugin.StartErase(cancel_event);
+  } else {
+    plugin.StartScan(cancel_event);
+  }
+  Notice notice = {};
+  EXPECT_TRUE(WaitForNotice(&notice));
+  EXPECT_TRUE(plugin.WaitForWorker(30000));
+  return notice;
 }
 
 LRESULT CALLBACK PluginTestOwner::WindowProc(HWND window, UINT message, WPARAM w_param,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/plugin.h"
 #include "engine/plugin_owner.h"
 
 // Drives cleaners the way the main window does: its posting operations post
@@ -40,6 +41,10 @@ class PluginTestOwner : public CPluginOwner {
   // Runs the message loop until a scan or erase notice arrives; false on
   // time-out.
   bool WaitForNotice(Notice* notice, DWORD timeout_ms = 30000);
+
+  // Starts the cleaner's scan or erase and waits for its notice and for its
+  // worker to end.
+  Notice Run(CPlugin& plugin, HANDLE cancel_event, bool erase);
 
   HWND window() const { return window_; }
   int posted() const { return posted_; }

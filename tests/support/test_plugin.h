@@ -45,6 +45,7 @@ class TestPlugin : public CPlugin {
 
   HANDLE cancel_event() const { return cancelEvent; }
   void SetName(const CString& display_name) { name = display_name; }
+  void SetFullName(const CString& full_name) { fullName = full_name; }
 
   Run scan;
   Run erase;

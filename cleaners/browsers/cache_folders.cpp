@@ -1,0 +1,56 @@
+#include "cleaners/browsers/cache_folders.h"
+
+#include <shlobj.h>
+#include <windows.h>
+
+namespace {
+
+std::wstring FullPath(const std::wstring& path) {
+  if (path.empty()) return std::wstring();
+  DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return std::wstring();
+  std::wstring full(length, L'\0');
+  length = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return std::wstring();
+  full.resize(length);
+  while (!full.empty() && full.back() == L'\\') full.pop_back();
+  return full;
+}
+
+bool StartsWithFolder(const std::wstring& path, const std::wstring& folder) {
+  return !folder.empty() && path.size() > folder.size() + 1 && path[folder.size()] == L'\\' &&
+         CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
+                              static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool HasLinkBelow(const std::wstring& path, size_t folder_length) {
+  for (size_t end = path.find(L'\\', folder_length + 1);; end = path.find(L'\\', end + 1)) {
+    DWORD attributes = GetFileAttributesW(path.substr(0, end).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      return true;
+    }
+    if (end == std::wstring::npos) return false;
+  }
+}
+
+}  // namespace
+
+std::vector<std::wstring> GetUrlCacheFolders() {
+  std::vector<std::wstring> folders;
+  for (int id : {CSIDL_INTERNET_CACHE, CSIDL_COOKIES, CSIDL_HISTORY}) {
+    wchar_t folder[MAX_PATH] = L"";
+    if (SHGetSpecialFolderPathW(nullptr, folder, id, FALSE) && folder[0]) {
+      folders.push_back(folder);
+    }
+  }
+  return folders;
+}
+
+bool IsInsideFolders(const std::wstring& path, const std::vector<std::wstring>& folders) {
+  std::wstring full = FullPath(path);
+  for (const std::wstring& folder : folders) {
+    std::wstring root = FullPath(folder);
+    if (StartsWithFolder(full, root)) return !HasLinkBelow(full, root.size());
+  }
+  return false;
+}

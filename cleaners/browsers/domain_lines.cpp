@@ -1,0 +1,67 @@
+#include "cleaners/browsers/domain_lines.h"
+
+#include <algorithm>
+
+void AppendDomainLines(std::wstring_view text, DomainLines& lines) {
+  while (!text.empty()) {
+    size_t end = text.find(L'\n');
+    std::wstring_view line = text.substr(0, end);
+    if (end != std::wstring_view::npos && !line.empty() && line.back() == L'\r') {
+      line.remove_suffix(1);
+    }
+    lines.emplace_back(line);
+    if (end == std::wstring_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
+
+std::wstring FormatDomainLines(const DomainLines& lines, std::wstring_view line_end) {
+  std::wstring text;
+  for (const std::wstring& line : lines) {
+    text += line;
+    text += line_end;
+  }
+  return text;
+}
+
+void InsertDomainSorted(DomainLines& lines, const std::wstring& domain) {
+  auto at = std::find_if(lines.begin(), lines.end(),
+                         [&](const std::wstring& line) { return !(line < domain); });
+  if (at != lines.end() && *at == domain) return;
+  lines.insert(at, domain);
+}
+
+void RemoveDomain(DomainLines& lines, const std::wstring& domain) { std::erase(lines, domain); }
+
+bool ContainsDomain(const DomainLines& lines, const std::wstring& domain) {
+  return std::find(lines.begin(), lines.end(), domain) != lines.end();
+}
+
+bool IsDomainName(std::wstring_view text) {
+  if (text.empty() || text.size() > 253) return false;
+  size_t label = 0;
+  for (wchar_t c : text) {
+    if (c == L'.') {
+      if (label == 0) return false;
+      label = 0;
+      continue;
+    }
+    bool allowed = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
+                   (c >= L'0' && c <= L'9') || c == L'-' || c == L'_';
+    if (!allowed || ++label > 63) return false;
+  }
+  return label != 0;
+}
+
+bool ParseDownloadedList(std::wstring_view body, DomainLines& lines) {
+  size_t end = body.find(L'\n');
+  if (end == std::wstring_view::npos) return false;
+  if (body.substr(0, end).find(kBlackListHeader) == std::wstring_view::npos) return false;
+  DomainLines all;
+  AppendDomainLines(body.substr(end + 1), all);
+  lines.clear();
+  for (std::wstring& line : all) {
+    if (IsDomainName(line)) lines.push_back(std::move(line));
+  }
+  return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The text rules of the web domain lists, one domain a line.
+using DomainLines = std::vector<std::wstring>;
+
+inline constexpr wchar_t kBlackListHeader[] = L"[QuentorEraser Black List]";
+
+// Appends the lines of a list text. A line ends at LF, less one CR before
+// it; a last line without a line end is kept.
+void AppendDomainLines(std::wstring_view text, DomainLines& lines);
+
+// Every line followed by the line end.
+std::wstring FormatDomainLines(const DomainLines& lines, std::wstring_view line_end);
+
+// Inserts before the first line not less than the domain (ordinal order),
+// unless that line is the domain.
+void InsertDomainSorted(DomainLines& lines, const std::wstring& domain);
+
+// Removes every line equal to the domain.
+void RemoveDomain(DomainLines& lines, const std::wstring& domain);
+
+// Exact membership, whatever the order of the lines.
+bool ContainsDomain(const DomainLines& lines, const std::wstring& domain);
+
+// A host name: dot-separated labels of ASCII letters, digits, '-' and '_'.
+bool IsDomainName(std::wstring_view text);
+
+// A downloaded list: a first line holding the header, then the list. Lines
+// that are not domain names are dropped. False when there is no header line.
+bool ParseDownloadedList(std::wstring_view body, DomainLines& lines);

@@ -1,0 +1,94 @@
+#include "cleaners/browsers/domain_list.h"
+
+#include <windows.h>
+
+#include "framework/scoped_handle.h"
+#include "htmlview/utf8.h"
+#include "services/downloader.h"
+#include "services/file_replace.h"
+#include "services/text_file.h"
+
+namespace {
+
+constexpr size_t kMaxAddressBytes = 511;
+
+size_t download_max_bytes = CDownloader::kDefaultMaxBytes;
+DWORD download_time_limit_ms = CDownloader::kDefaultTimeLimitMs;
+
+bool CanOpenForReading(const std::wstring& path) {
+  if (path.empty()) return false;
+  ScopedHandle file(CreateFileW(GetProgramPath(path.c_str()), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file.IsValid();
+}
+
+}  // namespace
+
+CDomainList::CDomainList(const wchar_t* path) {
+  if (path) Load(path);
+}
+
+CDomainList::~CDomainList() {
+  if (!noSaveAtExit) Save(nullptr);
+}
+
+bool CDomainList::Load(const wchar_t* path) {
+  if (path) {
+    if (CanOpenForReading(path)) {
+      filePath = path;
+    } else if (!CanOpenForReading(filePath)) {
+      return false;
+    }
+  }
+  if (!filePath.empty()) ParseText(ReadUtf8File(GetProgramPath(filePath.c_str())).str());
+  return true;
+}
+
+void CDomainList::ParseText(const std::wstring& text) { AppendDomainLines(text, lines); }
+
+std::string CDomainList::GetText() const { return ToUtf8(FormatDomainLines(lines, L"\n")); }
+
+bool CDomainList::Save(const wchar_t* path) {
+  if (path) filePath = path;
+  if (filePath.empty()) return false;
+  return ReplaceFileContents(GetProgramPath(filePath.c_str()),
+                             ToUtf8(FormatDomainLines(lines, L"\r\n")));
+}
+
+void CDomainList::Add(const std::wstring& domain) { InsertDomainSorted(lines, domain); }
+
+void CDomainList::Remove(const std::wstring& domain) { RemoveDomain(lines, domain); }
+
+bool CDomainList::Contains(const std::wstring& domain) const {
+  return ContainsDomain(lines, domain);
+}
+
+bool CDomainList::Download(const wchar_t* address, const wchar_t* path) {
+  if (address) url = address;
+  if (url.empty()) return false;
+  if (path) filePath = path;
+  if (filePath.empty()) return false;
+  std::string address_bytes = ToUtf8(url);
+  if (address_bytes.size() > kMaxAddressBytes) return false;
+
+  CDownloader downloader;
+  downloader.SetLimits(download_max_bytes, download_time_limit_ms);
+  if (!downloader.Start(address_bytes.c_str())) return false;
+  downloader.Wait();
+  if (!downloader.IsComplete()) return false;
+
+  DomainLines downloaded;
+  std::wstring body = FromUtf8(std::string_view(downloader.GetData() ? downloader.GetData() : "",
+                                                static_cast<size_t>(downloader.GetSize())));
+  if (!ParseDownloadedList(body, downloaded)) return false;
+  lines.swap(downloaded);
+  if (Save(nullptr)) return true;
+  lines.swap(downloaded);
+  return false;
+}
+
+void CDomainList::SetDownloadLimits(size_t max_bytes, unsigned long time_limit_ms) {
+  download_max_bytes = max_bytes;
+  download_time_limit_ms = time_limit_ms;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "cleaners/browsers/domain_lines.h"
+
+// A web domain list bound to a UTF-8 file (relative paths are below the
+// program's folder). No lock: the user-interface thread changes a list only
+// while no cleaner's worker reads it.
+class CDomainList {
+ public:
+  explicit CDomainList(const wchar_t* path = nullptr);
+  // Saves the list unless noSaveAtExit.
+  ~CDomainList();
+  CDomainList(const CDomainList&) = delete;
+  CDomainList& operator=(const CDomainList&) = delete;
+
+  // Appends the lines of the file; with a path that opens, binds the list to it.
+  bool Load(const wchar_t* path);
+  void ParseText(const std::wstring& text);
+  // The list as UTF-8, every line followed by LF.
+  std::string GetText() const;
+  // Writes every line followed by CR LF; with a path, binds the list to it first.
+  bool Save(const wchar_t* path);
+  void Add(const std::wstring& domain);
+  void Remove(const std::wstring& domain);
+  bool Contains(const std::wstring& domain) const;
+  // Replaces the list by the one at the address and saves it; false when the
+  // transfer was incomplete, the body is no list or the save failed, the list
+  // then being as it was.
+  bool Download(const wchar_t* address, const wchar_t* path);
+
+  // The size and time limits of every download (tests make them small).
+  static void SetDownloadLimits(size_t max_bytes, unsigned long time_limit_ms);
+
+  DomainLines lines;
+  std::wstring filePath;
+  std::wstring url;
+  bool noSaveAtExit = false;
+};

@@ -1,0 +1,49 @@
+#include "cleaners/browsers/white_list_click.h"
+
+#include <string>
+
+#include "cleaners/browsers/web_lists.h"
+#include "cleaners/browsers/white_list_command.h"
+#include "htmlview/html_element.h"
+
+namespace {
+
+constexpr wchar_t kCommandAttribute[] = L"cid";
+constexpr wchar_t kBoxCommand[] = L"cbw";
+
+void CollectBoxes(const ElementRef& element, std::vector<ElementRef>& boxes) {
+  for (const ElementRef& child : element->get_children()) {
+    if (child->get_tagName() == L"INPUT" && child->getAttribute(kCommandAttribute) == kBoxCommand) {
+      boxes.push_back(child);
+    }
+    CollectBoxes(child, boxes);
+  }
+}
+
+}  // namespace
+
+int OnWhiteListClick(const CString& command, const ElementRef& element, const DomainView& view) {
+  if (!element) return 1;
+  CString checked = element->getAttribute(L"checked");
+  size_t position = ParseWhiteListCommand(command.str());
+  if (position == 0) return 0;
+  bool on = checked == L"true";
+  if (!on && checked != L"false") return 1;
+  if (position > view.size()) return 1;
+  const std::wstring& name = view[position - 1]->name;
+  if (on) {
+    GetWhiteList().Add(name);
+  } else {
+    GetWhiteList().Remove(name);
+  }
+  return 0;
+}
+
+void NumberWhiteListBoxes(const ElementRef& area, const std::vector<size_t>& positions) {
+  if (!area) return;
+  std::vector<ElementRef> boxes;
+  CollectBoxes(area, boxes);
+  for (size_t i = 0; i < boxes.size() && i < positions.size(); ++i) {
+    boxes[i]->setAttribute(kCommandAttribute, kBoxCommand + std::to_wstring(positions[i]));
+  }
+}

@@ -1,0 +1,201 @@
+#include "cleaners/browsers/domain_list.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "services/downloader.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using Lines = DomainLines;
+
+class DomainListTest : public testing::Test {
+ protected:
+  std::wstring Path(const wchar_t* name) { return folder_.Child(name); }
+  std::wstring Write(const wchar_t* name, const std::string& bytes) {
+    std::wstring path = Path(name);
+    EXPECT_TRUE(WriteFileBytes(path, bytes));
+    return path;
+  }
+  int FilesInFolder() {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder_.path() + L"\\*").c_str(), &found);
+    int count = 0;
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(DomainListTest, LoadReadsEveryLineAndBindsTheFile) {
+  std::wstring path =
+      Write(L"list.txt", "b.com\r\na.com\nin\rside\r\n\r\nb\xC3\xBC\x63her.de\r\nlast");
+  CDomainList list;
+  list.noSaveAtExit = true;
+  ASSERT_TRUE(list.Load(path.c_str()));
+  EXPECT_EQ(list.filePath, path);
+  EXPECT_EQ(list.lines, (Lines{L"b.com", L"a.com", L"in\rside", L"", L"b\u00FCcher.de", L"last"}));
+  ASSERT_TRUE(list.Load(nullptr));  // loading again appends
+  EXPECT_EQ(list.lines.size(), 12u);
+}
+
+TEST_F(DomainListTest, LoadOfAMissingFileNeedsABoundFileThatOpens) {
+  CDomainList list;
+  list.noSaveAtExit = true;
+  EXPECT_FALSE(list.Load(Path(L"missing.txt").c_str()));
+  EXPECT_TRUE(list.filePath.empty());
+
+  std::wstring bound = Write(L"bound.txt", "x.com\r\n");
+  list.filePath = bound;
+  EXPECT_TRUE(list.Load(Path(L"missing.txt").c_str()));
+  EXPECT_EQ(list.filePath, bound);
+  EXPECT_EQ(list.lines, (Lines{L"x.com"}));
+}
+
+TEST_F(DomainListTest, SaveWritesEveryLineWithCrLfThroughAReplacedFile) {
+  std::wstring path = Write(L"list.txt", "old contents without a line end");
+  CDomainList list;
+  list.noSaveAtExit = true;
+  list.lines = {L"a.com", L"b\u00FCcher.de", L"last"};
+  ASSERT_TRUE(list.Save(path.c_str()));
+  EXPECT_EQ(ReadFileBytes(path), "a.com\r\nb\xC3\xBC\x63her.de\r\nlast\r\n");
+  EXPECT_EQ(FilesInFolder(), 1);  // no temporary file left beside it
+  EXPECT_EQ(list.GetText(), "a.com\nb\xC3\xBC\x63her.de\nlast\n");
+
+  // A last line without a line end survives a load and a save.
+  Write(L"list.txt", "a.com\r\nno-end.com");
+  CDomainList reread;
+  reread.noSaveAtExit = true;
+  ASSERT_TRUE(reread.Load(path.c_str()));
+  ASSERT_TRUE(reread.Save(nullptr));
+  EXPECT_EQ(ReadFileBytes(path), "a.com\r\nno-end.com\r\n");
+
+  reread.lines.clear();
+  ASSERT_TRUE(reread.Save(nullptr));
+  EXPECT_EQ(ReadFileBytes(path), "");
+}
+
+TEST_F(DomainListTest, SaveFailsWithoutAFileOrAFolder) {
+  CDomainList list;
+  list.noSaveAtExit = true;
+  list.lines = {L"a.com"};
+  EXPECT_FALSE(list.Save(nullptr));
+  EXPECT_FALSE(list.Save(Path(L"no-folder\\list.txt").c_str()));
+  EXPECT_EQ(list.lines, (Lines{L"a.com"}));
+}
+
+TEST_F(DomainListTest, DestructorSavesUnlessTold) {
+  std::wstring saved = Path(L"saved.txt"), kept = Write(L"kept.txt", "before\r\n");
+  {
+    CDomainList list;
+    list.filePath = saved;
+    list.Add(L"a.com");
+    CDomainList other;
+    other.filePath = kept;
+    other.noSaveAtExit = true;
+    other.Add(L"b.com");
+  }
+  EXPECT_EQ(ReadFileBytes(saved), "a.com\r\n");
+  EXPECT_EQ(ReadFileBytes(kept), "before\r\n");
+}
+
+TEST_F(DomainListTest, AddKeepsOrderAndRemoveTakesEveryCopy) {
+  CDomainList list;
+  list.noSaveAtExit = true;
+  for (const wchar_t* domain : {L"b.com", L"a.com", L"c.com", L"a.com"}) list.Add(domain);
+  EXPECT_EQ(list.lines, (Lines{L"a.com", L"b.com", L"c.com"}));
+  list.lines.push_back(L"a.com");
+  list.Remove(L"a.com");
+  EXPECT_EQ(list.lines, (Lines{L"b.com", L"c.com"}));
+  EXPECT_TRUE(list.Contains(L"c.com"));
+  EXPECT_FALSE(list.Contains(L"a.com"));
+}
+
+class DomainListDownloadTest : public DomainListTest {
+ protected:
+  void SetUp() override {
+    CDomainList::SetDownloadLimits(1000, 500);
+    list_.filePath = Write(L"black.txt", "old.com\r\n");
+    list_.Load(nullptr);
+    list_.noSaveAtExit = true;
+  }
+  void TearDown() override {
+    CDomainList::SetDownloadLimits(CDownloader::kDefaultMaxBytes, CDownloader::kDefaultTimeLimitMs);
+  }
+  bool Download(const std::vector<LoopbackHttpServer::Step>& response) {
+    LoopbackHttpServer server(response);
+    EXPECT_TRUE(server.IsListening());
+    std::string url = server.Url("/quentoreraser/blacklist.txt");
+    return list_.Download(std::wstring(url.begin(), url.end()).c_str(), nullptr);
+  }
+  bool Unchanged() {
+    return list_.lines == Lines{L"old.com"} && ReadFileBytes(list_.filePath) == "old.com\r\n";
+  }
+  static std::vector<LoopbackHttpServer::Step> Ok(const std::string& body) {
+    return {{LoopbackHttpServer::Response("200 OK", body)}};
+  }
+
+  CDomainList list_;
+};
+
+TEST_F(DomainListDownloadTest, ReplacesTheListAndItsFile) {
+  ASSERT_TRUE(
+      Download(Ok("\xEF\xBB\xBF[QuentorEraser Black List]\r\nads.example\r\n"
+                  "<b>not a domain</b>\r\ntrack.example\r\n")));
+  EXPECT_EQ(list_.lines, (Lines{L"ads.example", L"track.example"}));
+  EXPECT_EQ(ReadFileBytes(list_.filePath), "ads.example\r\ntrack.example\r\n");
+  EXPECT_EQ(list_.url.substr(0, 17), L"http://127.0.0.1:");
+
+  ASSERT_TRUE(Download(Ok("[QuentorEraser Black List]\n")));
+  EXPECT_TRUE(list_.lines.empty());
+  EXPECT_EQ(ReadFileBytes(list_.filePath), "");
+}
+
+TEST_F(DomainListDownloadTest, RefusesABodyWithoutTheHeaderLine) {
+  for (const char* body : {"", "[QuentorEraser Black List]", "list\n[QuentorEraser Black List]\n",
+                           "<html>Not here</html>\n"}) {
+    EXPECT_FALSE(Download(Ok(body))) << body;
+    EXPECT_TRUE(Unchanged()) << body;
+  }
+}
+
+TEST_F(DomainListDownloadTest, RefusesIncompleteTransfers) {
+  const std::string list = "[QuentorEraser Black List]\nnew.com\n";
+  std::vector<LoopbackHttpServer::Step> slow = {{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"}};
+  for (int i = 0; i < 20; ++i) slow.push_back({"a.com\n", 100});
+  const std::vector<std::vector<LoopbackHttpServer::Step>> responses = {
+      {{LoopbackHttpServer::Response("404 Not Found", list)}},
+      {{LoopbackHttpServer::Response("500 Server Error", list)}},
+      {{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n" + list}},
+      Ok(list + std::string(2000, 'a') + "\n"),
+      slow,
+  };
+  for (size_t i = 0; i < responses.size(); ++i) {
+    EXPECT_FALSE(Download(responses[i])) << i;
+    EXPECT_TRUE(Unchanged()) << i;
+  }
+}
+
+TEST_F(DomainListDownloadTest, AFailedSaveIsAFailureAndKeepsTheList) {
+  list_.filePath = Path(L"no-folder\\black.txt");
+  EXPECT_FALSE(Download(Ok("[QuentorEraser Black List]\nnew.com\n")));
+  EXPECT_EQ(list_.lines, (Lines{L"old.com"}));
+}
+
+TEST_F(DomainListDownloadTest, NeedsAnAddressAndAFile) {
+  CDomainList unbound;
+  unbound.noSaveAtExit = true;
+  EXPECT_FALSE(unbound.Download(nullptr, Path(L"x.txt").c_str()));
+  EXPECT_FALSE(unbound.Download(L"http://127.0.0.1:1/", nullptr));
+  EXPECT_FALSE(list_.Download((L"http://127.0.0.1/" + std::wstring(500, L'a')).c_str(), nullptr));
+  EXPECT_TRUE(Unchanged());
+}
+
+}  // namespace

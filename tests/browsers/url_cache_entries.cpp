@@ -1,0 +1,63 @@
+#include "tests/browsers/url_cache_entries.h"
+
+#include <wininet.h>
+
+#include <atomic>
+
+#include "tests/support/temp_folder.h"
+
+UrlCacheEntries::UrlCacheEntries() {
+  static std::atomic<int> counter{0};
+  unique_ = L"qe" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+}
+
+UrlCacheEntries::~UrlCacheEntries() {
+  for (const std::wstring& url : urls_) DeleteUrlCacheEntryW(url.c_str());
+}
+
+std::wstring UrlCacheEntries::Host(const std::wstring& name) const {
+  return name + L"." + unique_ + L".example";
+}
+
+std::wstring UrlCacheEntries::AddFile(const std::wstring& url, const std::string& bytes) {
+  wchar_t file[MAX_PATH] = L"";
+  if (!CreateUrlCacheEntryW(url.c_str(), static_cast<DWORD>(bytes.size()), L"htm", file, 0) ||
+      !WriteFileBytes(file, bytes)) {
+    return std::wstring();
+  }
+  FILETIME zero = {};
+  if (!CommitUrlCacheEntryW(url.c_str(), file, zero, zero, NORMAL_CACHE_ENTRY, nullptr, 0, L"htm",
+                            nullptr)) {
+    DeleteFileW(file);
+    return std::wstring();
+  }
+  urls_.push_back(url);
+  return file;
+}
+
+bool UrlCacheEntries::AddEntry(const std::wstring& url, DWORD type, const std::wstring& headers) {
+  FILETIME zero = {};
+  std::wstring header_text = headers;
+  if (!CommitUrlCacheEntryW(url.c_str(), nullptr, zero, zero, type,
+                            headers.empty() ? nullptr : header_text.data(),
+                            static_cast<DWORD>(headers.size()), nullptr, nullptr)) {
+    return false;
+  }
+  urls_.push_back(url);
+  return true;
+}
+
+bool UrlCacheEntries::SetHitsAndAccess(const std::wstring& url, DWORD hits, FILETIME last_access) {
+  INTERNET_CACHE_ENTRY_INFOW info = {};
+  info.dwStructSize = sizeof(info);
+  info.dwHitRate = hits;
+  info.LastAccessTime = last_access;
+  return SetUrlCacheEntryInfoW(url.c_str(), &info,
+                               CACHE_ENTRY_HITRATE_FC | CACHE_ENTRY_ACCTIME_FC) != FALSE;
+}
+
+bool UrlCacheEntries::Exists(const std::wstring& url) {
+  DWORD size = 0;
+  if (GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size)) return true;
+  return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+}

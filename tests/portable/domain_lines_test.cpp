@@ -1,0 +1,110 @@
+#include "cleaners/browsers/domain_lines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = DomainLines;
+
+TEST(AppendDomainLines, SplitsAtLineFeedsAndKeepsALastLineWithoutOne) {
+  const struct {
+    const wchar_t* text;
+    Lines lines;
+  } cases[] = {
+      {L"", {}},
+      {L"a\r\nb\r\n", {L"a", L"b"}},
+      {L"a\nb\n", {L"a", L"b"}},
+      {L"a\r\nlast", {L"a", L"last"}},
+      {L"in\rside\r\n", {L"in\rside"}},
+      {L"two\r\r\n", {L"two\r"}},
+      {L"\n\r\n", {L"", L""}},
+      {L"x\nx\n", {L"x", L"x"}},
+      {L"\uFEFFbom.com\n", {L"\uFEFFbom.com"}},
+  };
+  for (const auto& c : cases) {
+    Lines lines = {L"kept"};
+    AppendDomainLines(c.text, lines);
+    Lines expected = {L"kept"};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(lines, expected) << c.text;
+  }
+}
+
+TEST(FormatDomainLines, EndsEveryLine) {
+  EXPECT_EQ(FormatDomainLines({L"a", L"b", L"c"}, L"\r\n"), L"a\r\nb\r\nc\r\n");
+  EXPECT_EQ(FormatDomainLines({}, L"\r\n"), L"");
+  EXPECT_EQ(FormatDomainLines({L""}, L"\n"), L"\n");
+}
+
+TEST(InsertDomainSorted, KeepsOrdinalOrderWithoutDuplicates) {
+  Lines lines;
+  InsertDomainSorted(lines, L"b.com");
+  EXPECT_EQ(lines, (Lines{L"b.com"}));
+  InsertDomainSorted(lines, L"a.com");
+  InsertDomainSorted(lines, L"c.com");
+  InsertDomainSorted(lines, L"B.com");
+  InsertDomainSorted(lines, L"b.com");
+  EXPECT_EQ(lines, (Lines{L"B.com", L"a.com", L"b.com", L"c.com"}));
+
+  Lines doubled = {L"a", L"a", L"c"};
+  InsertDomainSorted(doubled, L"a");
+  EXPECT_EQ(doubled, (Lines{L"a", L"a", L"c"}));
+}
+
+TEST(RemoveDomain, RemovesEveryEqualLine) {
+  Lines lines = {L"a", L"b", L"a", L"A"};
+  RemoveDomain(lines, L"a");
+  EXPECT_EQ(lines, (Lines{L"b", L"A"}));
+  RemoveDomain(lines, L"missing");
+  EXPECT_EQ(lines, (Lines{L"b", L"A"}));
+}
+
+TEST(ContainsDomain, FindsLinesInAnyOrder) {
+  Lines unsorted = {L"zeta.com", L"alpha.com", L"mid.com"};
+  for (const wchar_t* domain : {L"zeta.com", L"alpha.com", L"mid.com"}) {
+    EXPECT_TRUE(ContainsDomain(unsorted, domain)) << domain;
+  }
+  EXPECT_FALSE(ContainsDomain(unsorted, L"Alpha.com"));
+  EXPECT_FALSE(ContainsDomain(unsorted, L"alpha"));
+}
+
+TEST(IsDomainName, AcceptsHostNamesOnly) {
+  for (const wchar_t* good : {L"example.com", L"a", L"x-y_z.co.uk", L"123.45", L"A.B"}) {
+    EXPECT_TRUE(IsDomainName(good)) << good;
+  }
+  const std::wstring long_label(64, L'a');
+  for (const std::wstring& bad :
+       {std::wstring(L""), std::wstring(L".example.com"), std::wstring(L"example.com."),
+        std::wstring(L"a..b"), std::wstring(L"exa mple.com"), std::wstring(L"<b>x</b>"),
+        std::wstring(L"example.com/path"), std::wstring(L"host:80"),
+        std::wstring(L"b\u00FCcher.de"), std::wstring(L"x\r"), long_label + L".com",
+        std::wstring(254, L'a')}) {
+    EXPECT_FALSE(IsDomainName(bad)) << bad;
+  }
+}
+
+TEST(ParseDownloadedList, NeedsTheHeaderOnTheFirstLine) {
+  Lines lines = {L"old"};
+  EXPECT_FALSE(ParseDownloadedList(L"[QuentorEraser Black List]", lines));
+  EXPECT_FALSE(ParseDownloadedList(L"other\n[QuentorEraser Black List]\na.com\n", lines));
+  EXPECT_FALSE(ParseDownloadedList(L"", lines));
+  EXPECT_EQ(lines, (Lines{L"old"}));
+
+  EXPECT_TRUE(
+      ParseDownloadedList(L"\uFEFF[QuentorEraser Black List]\r\nb.com\r\na.com\r\n", lines));
+  EXPECT_EQ(lines, (Lines{L"b.com", L"a.com"}));  // order as it came
+  EXPECT_TRUE(ParseDownloadedList(L"# [QuentorEraser Black List] v2\nx.com", lines));
+  EXPECT_EQ(lines, (Lines{L"x.com"}));
+  EXPECT_TRUE(ParseDownloadedList(L"[QuentorEraser Black List]\n", lines));
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST(ParseDownloadedList, DropsLinesThatAreNotDomainNames) {
+  Lines lines;
+  EXPECT_TRUE(ParseDownloadedList(
+      L"[QuentorEraser Black List]\nads.example\n\n<script>x</script>\n../../etc\nok.com\n",
+      lines));
+  EXPECT_EQ(lines, (Lines{L"ads.example", L"ok.com"}));
+}
+
+}  // namespace
