@@ -10,9 +10,9 @@ namespace {
 // The process-wide objects, built in this order before the entry point runs
 // and destroyed in the reverse order after it returns.
 CMainApp theApp;
-// PENDING: the black and the white domain list (the white one writes its
-// file at exit when it was loaded) come here, once the domain lists are part
-// of the program.
+// The black and the white domain list belong to their own module
+// (cleaners/browsers/web_lists.cpp); the white one writes its file at exit
+// when it was used.
 [[maybe_unused]] CLanguageSettings* const languageSettings = GetLanguageSettings();
 [[maybe_unused]] const UINT taskbarCreatedMessage = TaskbarCreatedMessage();
 [[maybe_unused]] CZorvCriticalSection& logLock = GetLogLock();

@@ -6,6 +6,7 @@
 #include "framework/cwinapp.h"
 #include "resources/resource_ids.h"
 #include "resources/tray_menu.h"
+#include "ui/about_dlg.h"
 #include "ui/table_sorter.h"
 
 namespace {
@@ -152,7 +153,10 @@ void CMainDlg::OnTrayRestore() {
   ShowWindow(SW_HIDE);
 }
 
-void CMainDlg::OnTrayAbout() { RunAboutWindow(controller.GetLanguage(), AfxGetMainWnd()); }
+void CMainDlg::OnTrayAbout() {
+  CAboutDlg about(L"Common\\about_layout.html", controller.GetLanguage(), AfxGetMainWnd());
+  about.DoModal();
+}
 
 void CMainDlg::OnTrayExit() { PostQuitMessage(0); }
 

@@ -15,10 +15,6 @@ inline constexpr LRESULT kHandshakeReply = 0x51455241;
 // Asks the running copy to quit.
 inline constexpr UINT kQuitRequestMessage = WM_USER + 153;
 
-// The About window of the tray menu, run modally; the windows that build it
-// fill in the function.
-void RunAboutWindow(const CString& language, CWnd* parent);
-
 // The program's main window: shows "Common\layout.html", embeds the
 // controller that builds the page and drives the cleaners, hands the
 // cleaners' notices to it, answers a second copy, and shows, hides or quits

@@ -5,20 +5,17 @@
 // Screenshots of each state of the main page go to the test artefacts.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
 import { rm } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import {
-  kCommand, mainFrame, openView, probe, resetRegistry, saveScreenshot, startProgram,
+  kCommand, mainFrame, openView, panel, probe, resetRegistry, saveScreenshot, startProgram, waitFor,
 } from './program.mjs';
 
 const kHost = 'journey.quentor-erase.example';
 // Enough entries for the scan and the erase to be seen while they run.
 const kEntries = 1500;
-const kCacheCleaner = existsSync(join(dirname(process.env.QE_PROGRAM ?? ''), 'html', 'English',
-    'Plugins', 'PlgIEFileCache'));
-const kPending = !kCacheCleaner && 'the Internet Explorer cache cleaner is not part of the program yet';
 const kFileList = join(dirname(process.env.QE_PROBE ?? ''), 'journey-cache-files.txt');
+const kArtifacts = process.env.QE_E2E_ARTIFACTS ?? '';
 
 let program;
 let opened;
@@ -29,11 +26,11 @@ const button = (cid) => main.locator(`[cid="${cid}"]`).first();
 
 before(async () => {
   await resetRegistry({ Run: 'manually' });
-  if (kCacheCleaner) {
-    const filled = await probe({ timeout: 300000 }, 'cache-fill', String(kEntries), kHost,
-        `Z:${kFileList.replaceAll('/', '\\')}`);
-    assert.equal(filled, String(kEntries));
-  }
+  // This run's screenshots only.
+  if (kArtifacts) await rm(kArtifacts, { recursive: true, force: true });
+  const filled = await probe({ timeout: 300000 }, 'cache-fill', String(kEntries), kHost,
+      `Z:${kFileList.replaceAll('/', '\\')}`);
+  assert.equal(filled, String(kEntries));
   program = await startProgram();
   opened = await openView(await program.address());
   page = opened.page;
@@ -47,7 +44,7 @@ after(async () => {
   }
   await opened?.browser.close();
   await program?.stop();
-  if (kCacheCleaner) await probe({ timeout: 300000 }, 'cache-remove', kHost);
+  await probe({ timeout: 300000 }, 'cache-remove', kHost);
   await rm(kFileList, { force: true });
   await resetRegistry();
 });
@@ -59,16 +56,14 @@ test('the welcome page', async () => {
 
 test('the scan shows its progress, then the findings', async () => {
   await button('btn_scan').click();
-  if (kCacheCleaner) {
-    await button('btn_cancel').waitFor();
-    await main.locator('#ResultsArea').filter({ hasText: /\S/ }).waitFor();
-    await saveScreenshot(page, '2-scanning');
-  }
+  await button('btn_cancel').waitFor();
+  await main.locator('#ResultsArea').filter({ hasText: /\S/ }).waitFor();
+  await saveScreenshot(page, '2-scanning');
   await button('btn_settings').waitFor({ timeout: 300000 });
   await saveScreenshot(page, '3-scan-results');
 });
 
-test('the cache findings are shown by domain', { skip: kPending }, async () => {
+test('the cache findings are shown by domain', async () => {
   await main.locator('#pluginname[pluginid="IEFileCache"]').click();
   const details = main.locator('#DetailsArea');
   await details.filter({ hasText: kHost }).waitFor();
@@ -84,28 +79,49 @@ test('the erase settings', async () => {
 
 test('the erase runs, then reports', async () => {
   await button('btn_clean').click();
-  if (kCacheCleaner) {
-    await button('btn_abort').waitFor();
-    await saveScreenshot(page, '5-erasing');
-  }
+  await button('btn_abort').waitFor();
+  await saveScreenshot(page, '5-erasing');
   await button('btn_finish').waitFor({ timeout: 300000 });
   await saveScreenshot(page, '6-erase-report');
 });
 
-test('the erased cache entries are gone from the cache and the disk', { skip: kPending },
+test('the erased cache entries are gone from the cache and the disk',
     async () => {
       assert.equal(await probe({ timeout: 300000 }, 'cache-count', kHost), '0');
       assert.equal(await probe('files-left', `Z:${kFileList.replaceAll('/', '\\')}`), '0');
     });
 
-// An erase that could only schedule some files (under Wine the cache's own
-// index files stay in use) leaves a restart request: Finish asks about it.
-test('Finish asks about a pending restart, then goes back to the welcome page', async () => {
-  await button('btn_finish').click();
-  const welcome = main.locator('#ScanNowButton [cid="btn_scan"]');
-  const no = page.locator('.qe-panel:not(.qe-hidden):not([data-panel="1"])')
-      .frameLocator('iframe').locator('#btn_no');
-  await Promise.race([welcome.waitFor().catch(() => {}), no.waitFor().catch(() => {})]);
-  if (await no.isVisible()) await no.click();
-  await welcome.waitFor();
+test('the statistics show what the erase removed', async () => {
+  await button('btn_statistics').click();
+  const statistics = panel(page, 'Statistics');
+  await statistics.waitFor();
+  const row = statistics.frameLocator('iframe').locator('tr', { hasText: 'Temporary Internet Files' })
+      .first();
+  await row.waitFor();
+  // In all, today and in the last erase: the entries and the cache folder's
+  // own files, the same in each column on a fresh registry.
+  const counts = (await row.locator('td').allInnerTexts()).filter((text) => /^\d+$/.test(text));
+  assert.equal(counts.length, 3, counts.join());
+  assert.ok(Number(counts[0]) >= kEntries, counts.join());
+  assert.deepEqual(new Set(counts).size, 1, counts.join());
+  await saveScreenshot(page, '7-statistics');
+  await statistics.locator('.qe-close').click();
+  await statistics.waitFor({ state: 'detached' });
 });
+
+test('Finish goes back to the welcome page, after the restart question when files wait for it',
+    async () => {
+      await button('btn_finish').click();
+      const welcome = main.locator('#ScanNowButton [cid="btn_scan"]');
+      const question = page.locator('.qe-panel:not([data-panel="1"]):not(.qe-hidden)');
+      await waitFor(async () => await welcome.count() + await question.count() > 0,
+          'the welcome page or the restart question');
+      if (await question.count() > 0) {
+        const box = question.frameLocator('iframe');
+        assert.match(await box.locator('#MessageText').innerText(), /Restart Windows now\?/);
+        await saveScreenshot(page, '8-restart-question');
+        await box.locator('#btn_no').click();
+      }
+      await welcome.waitFor();
+      assert.ok(program.isRunning());
+    });

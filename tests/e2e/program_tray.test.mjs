@@ -3,17 +3,13 @@
 // the menu's commands as the shell and the menu would.
 import { afterEach, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { dirname, join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
-  kCommand, kTray, mainFrame, openView, probe, resetRegistry, startProgram, waitForWindow,
+  kCommand, kTray, mainFrame, openView, panel, probe, resetRegistry, startProgram, waitForWindow,
   windowState,
 } from './program.mjs';
 
 const kNoReminderDue = '2000000000';
-const kAboutPage = join(dirname(process.env.QE_PROGRAM ?? ''), 'html', 'Common',
-    'about_layout.html');
 
 let cleanups = [];
 
@@ -60,17 +56,16 @@ test('a double click on the tray icon runs Restore', async () => {
   await panelHidden(page, true);
 });
 
-test('About... shows the About window over the main window',
-    { skip: !existsSync(kAboutPage) && 'the About window is not part of the program yet' },
-    async () => {
-      const { page } = await startWithView('manually');
-      await probe('command', String(kCommand.about));
-      const about = page.locator('.qe-panel:not([data-panel="1"]):not(.qe-hidden)');
-      await about.waitFor();
-      await mainPanel(page).and(page.locator('.qe-disabled')).waitFor();
-      await about.locator('.qe-close').click();
-      await about.waitFor({ state: 'detached' });
-    });
+test('About... shows the About window over the main window', async () => {
+  const { page } = await startWithView('manually');
+  await probe('command', String(kCommand.about));
+  const about = panel(page, 'About Quentor Erase');
+  await about.frameLocator('iframe').locator('#AboutInfo').filter({ hasText: /\S/ }).waitFor();
+  await mainPanel(page).and(page.locator('.qe-disabled')).waitFor();
+  await about.locator('.qe-close').click();
+  await about.waitFor({ state: 'detached' });
+  await mainPanel(page).and(page.locator('.qe-disabled')).waitFor({ state: 'detached' });
+});
 
 test('Exit ends the program with exit code 1', async () => {
   const { program } = await startWithView('weekly');
