@@ -125,6 +125,10 @@ void CUIController::RunWindowCommand(const CString& cid) {
     ShowStatisticsWindow();
   } else if (cid == L"btn_hslanguage") {
     ShowLanguageWindow();
+  } else if (cid == L"btn_blacklist") {
+    ShowDomainListWindow(blackListWindow);
+  } else if (cid == L"btn_whitelist") {
+    ShowDomainListWindow(whiteListWindow);
   }
 }
 
@@ -156,6 +160,11 @@ void CUIController::ShowLanguageWindow() {
   if (window.DoModal() != IDOK) return;
   CString chosen = GetLanguageSettings()->GetLanguage();
   ChangeLanguage(chosen == L"x_x" ? CString(L"English") : chosen);
+}
+
+void CUIController::ShowDomainListWindow(CDomainListDlg& window) {
+  window.SetLanguage(AfxGetMainWnd(), language);
+  window.DoModal();
 }
 
 void CUIController::RunStateCommand(const CString& cid) {

@@ -13,6 +13,7 @@
 #include "framework/ref_ptr.h"
 #include "framework/scoped_handle.h"
 #include "htmlview/html_document.h"
+#include "ui/domain_list_dlg.h"
 #include "ui/options_store.h"
 #include "ui/scheduler.h"
 #include "ui/statistics_persistence.h"
@@ -133,6 +134,7 @@ class CUIController : public CPluginOwner {
   void RunWindowCommand(const CString& cid);
   void ShowStatisticsWindow();
   void ShowLanguageWindow();
+  void ShowDomainListWindow(CDomainListDlg& window);
   void RunStateCommand(const CString& cid);
   HWND NoticeWindow() const;
 
@@ -151,5 +153,8 @@ class CUIController : public CPluginOwner {
   StatisticsPersistence statistics;
   CSystemTray tray;
   std::unique_ptr<CScheduler> schedule;
+  // Made when the controller is; their windows only when they are opened.
+  CDomainListDlg blackListWindow{true, L"Common\\domlist_layout.html", CString(), nullptr};
+  CDomainListDlg whiteListWindow{false, L"Common\\domlist_layout.html", CString(), nullptr};
   bool shutDown = false;
 };

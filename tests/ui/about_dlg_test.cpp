@@ -10,13 +10,6 @@
 
 namespace {
 
-RefPtr<IHTMLElement> ControlWithCommand(CDHtmlDialog& window, const wchar_t* cid) {
-  RefPtr<IHTMLElement> element = window.GetDHtmlDocument()->createElement(L"span");
-  element->setAttribute(L"id", L"control");
-  if (cid) element->setAttribute(L"cid", cid);
-  return element;
-}
-
 TEST(AboutDlgTest, ShowsTheVersionOpensTheHelpPageAndClosesByItsButton) {
   ShellRecorder shell;
   CString about_text;
@@ -27,8 +20,8 @@ TEST(AboutDlgTest, ShowsTheVersionOpensTheHelpPageAndClosesByItsButton) {
         about_text = window.GetElement(L"AboutInfo")->get_innerText();
         results.push_back(*window.DispatchClick(window.GetElement(L"url").Get()));
         // Neither a control without a command nor another command closes it.
-        results.push_back(*window.DispatchClick(ControlWithCommand(window, nullptr).Get()));
-        results.push_back(*window.DispatchClick(ControlWithCommand(window, L"btn_ok").Get()));
+        results.push_back(ClickDetachedControl(window, nullptr));
+        results.push_back(ClickDetachedControl(window, L"btn_ok"));
       },
       [&](CHtmlPageDlg& window) {
         open_after_clicks = true;

@@ -65,6 +65,8 @@ const CommandCase kCommands[] = {
      L"window Statistics",
      {{Scanning, L""}, {Erasing, L""}}},
     {L"btn_hslanguage", nullptr, nullptr, 0, L"window Language", {{Scanning, L""}, {Erasing, L""}}},
+    {L"btn_blacklist", nullptr, nullptr, 0, L"window Web lists", {{Scanning, L""}, {Erasing, L""}}},
+    {L"btn_whitelist", nullptr, nullptr, 0, L"window Web lists", {{Scanning, L""}, {Erasing, L""}}},
     {L"btn_cancel", nullptr, nullptr, 0, L"", {{Scanning, L"cancel"}}},
     {L"btn_back",
      nullptr,

@@ -72,4 +72,11 @@ bool ClickCommand(CDHtmlDialog& window, const wchar_t* cid) {
   return element && window.DispatchClick(element.Get()).has_value();
 }
 
+long ClickDetachedControl(CDHtmlDialog& window, const wchar_t* cid) {
+  RefPtr<IHTMLElement> element = window.GetDHtmlDocument()->createElement(L"span");
+  element->setAttribute(L"id", L"control");
+  if (cid) element->setAttribute(L"cid", cid);
+  return window.DispatchClick(element.Get()).value_or(-1);
+}
+
 void CloseWithButton(CHtmlPageDlg& window) { ClickCommand(window, L"btn_close"); }

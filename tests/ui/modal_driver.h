@@ -40,5 +40,8 @@ RefPtr<IHTMLElement> FindCommand(const CDHtmlDialog& window, const wchar_t* cid)
 // Clicks it as the view does: through the window's event map. False when the
 // page has no such element or no handler took it.
 bool ClickCommand(CDHtmlDialog& window, const wchar_t* cid);
+// A control that is not on the page, with this command (none when null),
+// clicked through the window's event map; the handler's result.
+long ClickDetachedControl(CDHtmlDialog& window, const wchar_t* cid);
 // Ends the window with the close button of its page.
 void CloseWithButton(CHtmlPageDlg& window);

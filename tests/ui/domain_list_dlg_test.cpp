@@ -1,0 +1,191 @@
+#include "ui/domain_list_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include "cleaners/browsers/web_lists.h"
+#include "services/text_file.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_registry.h"
+#include "tests/ui/modal_driver.h"
+#include "ui/message_box.h"
+
+namespace {
+
+std::vector<std::wstring> boxes;
+int RecordBox(HWND, const CString& text, const CString& caption, UINT style) {
+  boxes.push_back(caption.str() + L"|" + text.str() + L"|" + std::to_wstring(style));
+  return IDOK;
+}
+
+// The lists are the process's own, bound to "files\..." beside the test
+// binary; the test makes that folder and removes it again.
+class DomainListDlgTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::wstring(GetProgramFolder()) + L"files";
+    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
+    GetWhiteList().lines = {};
+    GetBlackList().lines = {};
+    boxes.clear();
+    SetMessageBoxHandler(&RecordBox);
+  }
+
+  void TearDown() override {
+    SetMessageBoxHandler(nullptr);
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kSettingsKey, kBlackListAddressValue);
+    GetWhiteList().lines = {};
+    GetBlackList().lines = {};
+    RemoveTree(folder_);
+  }
+
+  // The texts of the list's first column, joined by '|'.
+  static CString Rows(CDHtmlDialog& window) {
+    CString rows;
+    RefPtr<IHTMLElement> area = window.GetElement(L"DomListArea");
+    for (const RefPtr<IHTMLElement>& table : {FindTable(area)}) {
+      if (!table) continue;
+      for (const RefPtr<IHTMLElement>& row : table->get_rows()) {
+        rows += row->get_cells()[0]->get_innerText() + L"|";
+      }
+    }
+    return rows;
+  }
+
+  static RefPtr<IHTMLElement> FindTable(const RefPtr<IHTMLElement>& element) {
+    if (element->get_tagName() == L"TABLE") return element;
+    for (const RefPtr<IHTMLElement>& child : element->get_children()) {
+      if (RefPtr<IHTMLElement> table = FindTable(child)) return table;
+    }
+    return nullptr;
+  }
+
+  static void Type(CDHtmlDialog& window, const wchar_t* text) {
+    window.GetElement(L"texNewDomain")->setAttribute(L"value", text);
+    ClickCommand(window, L"btn_addnew");
+  }
+
+  void UseServer(const LoopbackHttpServer& server) {
+    std::string url = server.Url("/quentoreraser/blacklist.txt");
+    std::wstring address(url.begin(), url.end());
+    ASSERT_TRUE(
+        WriteRegistryText(HKEY_LOCAL_MACHINE, kSettingsKey, kBlackListAddressValue, address));
+  }
+
+  std::wstring folder_;
+};
+
+TEST_F(DomainListDlgTest, TheWhiteListIsEditedInOrderAndSavedOnClose) {
+  GetWhiteList().lines = {L"abtDel.com", L"b.com"};
+  std::vector<CString> shown;
+  CString refused_text;
+  ModalDriver driver([&](CHtmlPageDlg& window) {
+    shown.push_back(Rows(window));
+    Type(window, L" \t www.Zeta.com ");
+    shown.push_back(Rows(window));
+    EXPECT_EQ(window.GetElement(L"texNewDomain")->getAttribute(L"value"), L"");
+    Type(window, L"www.ftp.x.org");
+    shown.push_back(Rows(window));
+    // Refused silently, the text staying in the box.
+    for (const wchar_t* refused : {L"a b.com", L"a/b.com", L"www.", L"  ftp.  ", L""}) {
+      Type(window, refused);
+      EXPECT_EQ(window.GetElement(L"texNewDomain")->getAttribute(L"value"), CString(refused));
+    }
+    Type(window, L"b.com");  // already there
+    shown.push_back(Rows(window));
+    // Only the leading "btDel" is the command.
+    EXPECT_TRUE(ClickCommand(window, L"btDelabtDel.com"));
+    shown.push_back(Rows(window));
+    EXPECT_TRUE(boxes.empty());
+    CloseWithButton(window);
+  });
+  CDomainListDlg window(false, L"Common\\domlist_layout.html", L"English", nullptr);
+  EXPECT_EQ(window.DoModal(), IDCANCEL);
+  EXPECT_EQ(shown, (std::vector<CString>{
+                       L"abtDel.com|b.com|",
+                       L"Zeta.com|abtDel.com|b.com|",
+                       L"Zeta.com|abtDel.com|b.com|ftp.x.org|",
+                       L"Zeta.com|abtDel.com|b.com|ftp.x.org|",
+                       L"Zeta.com|b.com|ftp.x.org|",
+                   }));
+  EXPECT_EQ(ReadFileBytes(folder_ + L"\\web_whitelist.txt"), "Zeta.com\r\nb.com\r\nftp.x.org\r\n");
+}
+
+TEST_F(DomainListDlgTest, EntriesAreShownAsTextAndTheirDeleteCommandNamesThem) {
+  GetWhiteList().lines = {L"<img src=x>", L"a\"b.com"};
+  CString html;
+  ModalDriver driver([&](CHtmlPageDlg& window) {
+    html = window.GetElement(L"DomListArea")->get_innerHTML();
+    EXPECT_EQ(Rows(window), L"<img src=x>|a\"b.com|");
+    EXPECT_TRUE(ClickCommand(window, L"btDela\"b.com"));
+    EXPECT_EQ(Rows(window), L"<img src=x>|");
+    CloseWithButton(window);
+  });
+  CDomainListDlg window(false, L"Common\\domlist_layout.html", L"English", nullptr);
+  window.DoModal();
+  EXPECT_EQ(html.Find(L"<img"), -1) << html.str();
+  EXPECT_NE(html.Find(L"&lt;img src=x&gt;"), -1) << html.str();
+}
+
+TEST_F(DomainListDlgTest, TheBlackListIsReplacedByADownloadOnly) {
+  GetBlackList().lines = {L"ads.example"};
+  LoopbackHttpServer good({{LoopbackHttpServer::Response(
+      "200 OK", "[QuentorEraser Black List]\r\nnew.example\r\ntrack.example\r\n")}});
+  LoopbackHttpServer missing({{LoopbackHttpServer::Response("404 Not Found", "")}});
+  std::vector<CString> shown;
+  ModalDriver driver([&](CHtmlPageDlg& window) {
+    shown.push_back(Rows(window));
+    // The white list's commands do nothing here.
+    ClickDetachedControl(window, L"btn_addnew");
+    ClickDetachedControl(window, L"btDelads.example");
+    ClickDetachedControl(window, L"btn_blacklist");
+    EXPECT_TRUE(window.GetElement(L"texNewDomain") == nullptr);
+    UseServer(missing);
+    ClickCommand(window, L"btn_download");
+    shown.push_back(Rows(window));
+    UseServer(good);
+    ClickCommand(window, L"btn_download");
+    shown.push_back(Rows(window));
+    ClickCommand(window, L"btn_whitelist");
+    CloseWithButton(window);
+  });
+  CDomainListDlg window(true, L"Common\\domlist_layout.html", L"English", nullptr);
+  window.DoModal();
+  EXPECT_EQ(shown, (std::vector<CString>{L"ads.example|", L"ads.example|",
+                                         L"new.example|track.example|"}));
+  EXPECT_EQ(GetBlackList().lines, (DomainLines{L"new.example", L"track.example"}));
+  EXPECT_EQ(boxes, std::vector<std::wstring>{
+                       L"Quentor Erase|The black list could not be downloaded. Check the "
+                       L"connection to the Internet and try again.|16"});
+  EXPECT_EQ(ReadFileBytes(folder_ + L"\\web_blacklist.txt"), "new.example\r\ntrack.example\r\n");
+  EXPECT_TRUE(GetWhiteList().lines.empty());
+  // The mode lasts to the next opening.
+  EXPECT_FALSE(window.IsBlackMode());
+}
+
+TEST_F(DomainListDlgTest, ALanguageChangeReloadsTheButtonsAndTheWhitePageAtOnce) {
+  GetBlackList().lines = {L"ads.example"};
+  CString buttons;
+  CString black_rows;
+  CString white_page;
+  ModalDriver driver([&](CHtmlPageDlg& page) {
+    auto& window = static_cast<CDomainListDlg&>(page);
+    window.SetLanguage(nullptr, L"NoSuchLanguage");
+    buttons = window.GetElement(L"CloseBtn")->get_innerHTML() +
+              window.GetElement(L"PrintBtn")->get_innerHTML();
+    // Kept from before the change until a download replaces it.
+    ClickCommand(window, L"btn_print");
+    window.RefreshList();
+    black_rows = Rows(window);
+    EXPECT_TRUE(ClickCommand(window, L"btn_whitelist"));
+    white_page = window.GetElement(L"DomListArea")->get_innerHTML();
+    window.EndDialog(IDCANCEL);
+  });
+  CDomainListDlg window(true, L"Common\\domlist_layout.html", L"English", nullptr);
+  window.DoModal();
+  EXPECT_EQ(buttons, L"");
+  EXPECT_EQ(black_rows, L"ads.example|");
+  EXPECT_EQ(white_page, L"");
+}
+
+}  // namespace

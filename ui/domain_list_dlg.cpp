@@ -1,0 +1,181 @@
+#include "ui/domain_list_dlg.h"
+
+#include <cwctype>
+
+#include "cleaners/browsers/web_lists.h"
+#include "htmlview/html_escape.h"
+#include "htmlview/html_fragment.h"
+#include "resources/resource_ids.h"
+#include "ui/dialog_page.h"
+#include "ui/message_box.h"
+#include "ui/print_dlg.h"
+
+namespace {
+
+constexpr UINT kPrintTemplateId = 250;
+constexpr wchar_t kDeleteCommand[] = L"btDel";
+// The print button of the statistics window serves here too.
+constexpr wchar_t kPrintButton[] = L"btn_stat_print.htm";
+
+CString Rows(const CString& row, const DomainLines& lines, bool with_delete) {
+  CString rows;
+  for (const std::wstring& line : lines) {
+    const CString domain(line);
+    rows += FillPlaceholders(
+        row, {{L"#val#", EscapeHtml(domain)},
+              {L"#id#", with_delete ? EscapeHtml(kDeleteCommand + domain) : CString()}});
+  }
+  return rows;
+}
+
+CString TrimSpace(const CString& text) {
+  int first = 0;
+  int end = text.GetLength();
+  while (first < end && iswspace(text.GetAt(first))) ++first;
+  while (end > first && iswspace(text.GetAt(end - 1))) --end;
+  return text.Mid(first, end - first);
+}
+
+// The white list takes a typed domain without blanks around it and without
+// one leading "www." or "ftp."; false for what is no domain.
+bool ReadTypedDomain(const CString& typed, CString* domain) {
+  CString text = TrimSpace(typed);
+  if (text.Left(4) == L"www." || text.Left(4) == L"ftp.") text = text.Mid(4);
+  if (text.IsEmpty()) return false;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const wchar_t ch = text.GetAt(i);
+    if (!iswalnum(ch) && ch != L'-' && ch != L'.' && ch != L'_') return false;
+  }
+  *domain = text;
+  return true;
+}
+
+}  // namespace
+
+BEGIN_DHTML_EVENT_MAP(CDomainListDlg)
+DHTML_EVENT_ONCLICK(L"control", OnControlClick)
+END_DHTML_EVENT_MAP()
+
+CDomainListDlg::CDomainListDlg(bool black_mode, const CString& page, const CString& language,
+                               CWnd* parent)
+    : CHtmlPageDlg(page, IDD_DOMAIN_LIST, parent), language_(language), black_mode_(black_mode) {}
+
+void CDomainListDlg::SetLanguage(CWnd* parent, const CString& language) {
+  parent_ = parent;
+  if (language == language_) return;
+  language_ = language;
+  if (close_button_) LoadButtons();
+}
+
+BOOL CDomainListDlg::OnInitDialog() {
+  CHtmlPageDlg::OnInitDialog();
+  return TRUE;
+}
+
+void CDomainListDlg::OnDocumentComplete(IDispatch* source, LPCTSTR address) {
+  CHtmlPageDlg::OnDocumentComplete(source, address);
+  document_ = GetDHtmlDocument();
+  list_area_ = GetElement(L"DomListArea");
+  close_button_ = GetElement(L"CloseBtn");
+  print_button_ = GetElement(L"PrintBtn");
+  LoadButtons();
+  RefreshList();
+}
+
+void CDomainListDlg::OnCancel() {
+  GetWhiteList().Save(nullptr);
+  document_ = nullptr;
+  list_area_ = nullptr;
+  close_button_ = nullptr;
+  print_button_ = nullptr;
+  EndDialog(IDCANCEL);
+}
+
+CString CDomainListDlg::Fragment(const wchar_t* name) const {
+  return LoadLanguageFragment(language_, name);
+}
+
+void CDomainListDlg::LoadButtons() {
+  if (close_button_) close_button_->put_innerHTML(Fragment(L"btn_close.html"));
+  if (print_button_) print_button_->put_innerHTML(Fragment(kPrintButton));
+}
+
+CString CDomainListDlg::BuildBlackPage() const {
+  return FillPlaceholders(
+      Fragment(L"domlist_black.html"),
+      {{L"#item#", Rows(Fragment(L"domlist_black_item.html"), GetBlackList().lines, false)}});
+}
+
+CString CDomainListDlg::BuildWhitePage() const {
+  return FillPlaceholders(
+      Fragment(L"domlist_white.html"),
+      {{L"#item#", Rows(Fragment(L"domlist_white_item.html"), GetWhiteList().lines, true)}});
+}
+
+void CDomainListDlg::RefreshList() {
+  BeginWaitCursor();
+  if (black_mode_ && black_page_.IsEmpty()) black_page_ = BuildBlackPage();
+  if (list_area_) {
+    list_area_->put_innerHTML(black_mode_ ? black_page_ : BuildWhitePage());
+    list_area_->setAttribute(L"hiden", L"true");
+  }
+  EndWaitCursor();
+}
+
+HRESULT CDomainListDlg::OnControlClick(IHTMLElement* element) {
+  CString cid;
+  if (!ReadCommand(element, &cid)) return 0;
+  if (cid == L"btn_close") {
+    OnCancel();
+  } else if (cid == L"btn_print") {
+    Print();
+  } else if (black_mode_) {
+    if (cid == L"btn_whitelist") {
+      black_mode_ = false;
+      RefreshList();
+    } else if (cid == L"btn_download") {
+      Download();
+      RefreshList();
+    }
+  } else if (cid == L"btn_blacklist") {
+    black_mode_ = true;
+    RefreshList();
+  } else if (cid == L"btn_addnew") {
+    AddTypedDomain();
+  } else if (cid.Left(static_cast<int>(wcslen(kDeleteCommand))) == kDeleteCommand) {
+    GetWhiteList().Remove(cid.Mid(static_cast<int>(wcslen(kDeleteCommand))).str());
+    RefreshList();
+  }
+  return 0;
+}
+
+void CDomainListDlg::Print() {
+  BeginWaitCursor();
+  CString text;
+  for (const std::wstring& line : (black_mode_ ? GetBlackList() : GetWhiteList()).lines) {
+    text += EscapeHtml(CString(line)) + L"<BR>\r\n";
+  }
+  CPrintDlg print(L"Common\\print.html", text, kPrintTemplateId, this);
+  print.DoModal();
+  EndWaitCursor();
+}
+
+void CDomainListDlg::Download() {
+  BeginWaitCursor();
+  const bool downloaded = GetBlackList().Download(GetBlackListAddress(), nullptr);
+  EndWaitCursor();
+  if (downloaded) {
+    black_page_.Empty();
+    return;
+  }
+  ShowMessageBox(m_hWnd, Fragment(L"download_error.htm"), Fragment(L"error_caption.html"),
+                 MB_ICONERROR);
+}
+
+void CDomainListDlg::AddTypedDomain() {
+  RefPtr<IHTMLElement> box = document_ ? document_->getElementById(L"texNewDomain") : nullptr;
+  CString domain;
+  if (!box || !ReadTypedDomain(box->getAttribute(L"value"), &domain)) return;
+  GetWhiteList().Add(domain.str());
+  RefreshList();
+}
