@@ -5,7 +5,7 @@ import { afterEach, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
-  kCommand, kTray, mainFrame, openView, panel, probe, resetRegistry, startProgram, waitForWindow,
+  kCommand, kTray, mainFrame, openView, panel, probe, resetRegistry, startProgram, waitFor, waitForWindow,
   windowState,
 } from './program.mjs';
 
@@ -51,7 +51,9 @@ test('Restore hides the visible window and shows it again', async () => {
 
 test('a double click on the tray icon runs Restore', async () => {
   const { page } = await startWithView('weekly');
-  assert.equal(await probe('tray', String(kTray.doubleClick)), 'sent');
+  // A copy of an earlier test may still be ending: ask until this copy's tray answers.
+  await waitFor(async () => (await probe('tray', String(kTray.doubleClick)).catch(() => '')) === 'sent',
+      'the tray window');
   await waitForWindow('hidden');
   await panelHidden(page, true);
 });
