@@ -1,6 +1,7 @@
 // Starts QuentorErase.exe under Wine, finds its view, and reaches into Wine
 // through the probe program (windows, tray, registry).
 import { execFile, spawn } from 'node:child_process';
+import { afterEach } from 'node:test';
 import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -43,6 +44,21 @@ export async function resetRegistry(values = {}) {
 
 function assertProbe(output, expected) {
   if (output !== expected) throw new Error(`probe said "${output}", not "${expected}"`);
+}
+
+// A "Last" far ahead of now: no reminder becomes due while a test runs.
+export const kNoReminderDue = '2000000000';
+
+// Registers the test file's clean-up: after each test, what was handed to the
+// returned function runs in reverse order, then the registry is reset.
+export function cleanUpAfterEachTest() {
+  let cleanups = [];
+  afterEach(async () => {
+    for (const cleanup of cleanups.reverse()) await cleanup();
+    cleanups = [];
+    await resetRegistry();
+  });
+  return (cleanup) => cleanups.push(cleanup);
 }
 
 export async function waitFor(condition, what, timeoutMs = 30000) {

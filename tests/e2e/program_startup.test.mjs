@@ -1,33 +1,24 @@
 // The program's start-up: the welcome page, one copy at a time with the
 // hand-over to the running copy, and the starts with "/remindme".
-import { afterEach, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
-  kTray, mainFrame, openView, probe, resetRegistry, startProgram, waitFor, waitForWindow,
-  windowState,
+  cleanUpAfterEachTest, kNoReminderDue, kTray, mainFrame, openView, probe, resetRegistry,
+  startProgram, waitFor, waitForWindow, windowState,
 } from './program.mjs';
 
-// A "Last" far ahead of now: no reminder becomes due while a test runs.
-const kNoReminderDue = '2000000000';
-
-let cleanups = [];
-
-afterEach(async () => {
-  for (const cleanup of cleanups.reverse()) await cleanup();
-  cleanups = [];
-  await resetRegistry();
-});
+const defer = cleanUpAfterEachTest();
 
 async function start(args = []) {
   const program = await startProgram(args);
-  cleanups.push(() => program.stop());
+  defer(() => program.stop());
   return program;
 }
 
 async function view(address) {
   const opened = await openView(address);
-  cleanups.push(() => opened.browser.close());
+  defer(() => opened.browser.close());
   return opened;
 }
 

@@ -1,31 +1,23 @@
 // The tray's commands, the close box and the end of the Windows session.
 // There is no real tray here: the probe sends the tray's notifications and
 // the menu's commands as the shell and the menu would.
-import { afterEach, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
-  kCommand, kTray, mainFrame, openView, panel, probe, resetRegistry, startProgram, waitFor, waitForWindow,
-  windowState,
+  cleanUpAfterEachTest, kCommand, kNoReminderDue, kTray, mainFrame, openView, panel, probe,
+  resetRegistry, startProgram, waitFor, waitForWindow, windowState,
 } from './program.mjs';
 
-const kNoReminderDue = '2000000000';
-
-let cleanups = [];
-
-afterEach(async () => {
-  for (const cleanup of cleanups.reverse()) await cleanup();
-  cleanups = [];
-  await resetRegistry();
-});
+const defer = cleanUpAfterEachTest();
 
 // The program in the given schedule mode, its welcome page in a browser.
 async function startWithView(mode) {
   await resetRegistry({ Run: mode, Last: kNoReminderDue });
   const program = await startProgram();
-  cleanups.push(() => program.stop());
+  defer(() => program.stop());
   const opened = await openView(await program.address());
-  cleanups.push(() => opened.browser.close());
+  defer(() => opened.browser.close());
   await mainFrame(opened.page).locator('[cid="btn_scan"]').waitFor();
   return { program, ...opened };
 }
