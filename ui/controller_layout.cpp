@@ -137,7 +137,8 @@ int CUIController::BuildPluginsArea(ElementRef area, bool no_checkbox) {
 
 void CUIController::BuildTabsArea(ElementRef area) {
   bool choose = state == Normal || state == Scanning;
-  bool review = state == ScanResults || state == Erasing;
+  // The erase settings belong to the review step.
+  bool review = state == ScanResults || state == EraseSettings || state == Erasing;
   bool report = state == EraseResults;
   area->put_innerHTML(FillPlaceholders(
       CommonFragment(L"tabs_area.html"),

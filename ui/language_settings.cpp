@@ -3,6 +3,8 @@
 #include <string>
 
 #include "services/reg_value.h"
+#include "services/text_file.h"
+#include "ui/language_folders.h"
 #include "ui/registry_keys.h"
 
 namespace {
@@ -12,7 +14,8 @@ constexpr wchar_t kFallback[] = L"English";
 
 }  // namespace
 
-CLanguageSettings::CLanguageSettings(const wchar_t* key_path) {
+CLanguageSettings::CLanguageSettings(const wchar_t* key_path, const wchar_t* pages_folder)
+    : pagesFolder(pages_folder) {
   if (!key_path) return;
   keyPath = key_path;
   ReadCurrentLanguage();
@@ -34,7 +37,10 @@ CString CLanguageSettings::GetLanguage() {
 }
 
 std::vector<CString> CLanguageSettings::GetLanguages() {
-  if (!listLoaded) LoadLanguageList();
+  if (!listLoaded && !LoadLanguageList() && count == 0) {
+    languages = FindLanguageFolders(GetProgramPath(pagesFolder));
+    return languages;
+  }
   return listLoaded ? languages : std::vector<CString>();
 }
 

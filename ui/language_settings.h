@@ -10,15 +10,16 @@
 // Every value read is created with its default when missing.
 class CLanguageSettings {
  public:
-  // Reads the current language when a key path is given.
-  explicit CLanguageSettings(const wchar_t* key_path);
+  // Reads the current language when a key path is given. pages_folder holds
+  // the language folders, relative to the program's folder or absolute.
+  explicit CLanguageSettings(const wchar_t* key_path, const wchar_t* pages_folder = L"html");
 
   // True when a language other than "x_x" is stored.
   bool ReadCurrentLanguage();
   // The chosen folder name, or "x_x" when none was chosen yet.
   CString GetLanguage();
-  // The installed folder names; empty while the list is missing or
-  // incomplete.
+  // The installed folder names; empty while the list is incomplete. While
+  // nothing wrote a list, the language folders found in the pages folder.
   std::vector<CString> GetLanguages();
   bool LoadLanguageList();
   // Stores the choice of an installed language; the current language
@@ -32,6 +33,7 @@ class CLanguageSettings {
   bool listLoaded = false;
   std::vector<CString> languages;
   int count = 0;
+  CString pagesFolder;
 };
 
 // The process-wide settings on "SOFTWARE\QuentorEraser\Internationalization".

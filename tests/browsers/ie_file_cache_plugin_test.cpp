@@ -104,7 +104,7 @@ TEST_F(IEFileCachePluginTest, ScanShowsOneRowPerDomainLargestFirst) {
   // The hostile host name is text, not markup.
   ASSERT_EQ(RowNames(L"IEFileCacheRows"),
             (std::vector<std::wstring>{Key(L"big"), Key(L"mid"), Key(L"x<i>y<b>"),
-                                       L"\u2717 Total: 3 web sites"}))
+                                       L"Total: 3 web sites"}))
       << area->get_innerHTML().str();
   std::vector<ElementRef> rows = document_->getElementById(L"IEFileCacheRows")->get_rows();
   EXPECT_EQ(rows[0]->get_cells()[1]->get_innerText(), L"2");

@@ -11,7 +11,8 @@ import {
   kCommand, mainFrame, openView, panel, probe, resetRegistry, saveScreenshot, startProgram, waitFor,
 } from './program.mjs';
 
-const kHost = 'journey.quentor-erase.example';
+// A web site name longer than its column.
+const kHost = 'averyverylongwebsitenamethatmustwrapinsideitscolumn.journey.quentor-erase.example';
 // Enough entries for the scan and the erase to be seen while they run.
 const kEntries = 1500;
 const kFileList = join(dirname(process.env.QE_PROBE ?? ''), 'journey-cache-files.txt');
@@ -23,6 +24,12 @@ let page;
 let main;
 
 const button = (cid) => main.locator(`[cid="${cid}"]`).first();
+
+async function assertSiteWrapsInItsColumn(details) {
+  const cell = details.locator('td', { hasText: kHost }).first();
+  assert.ok(await cell.evaluate((td) => td.scrollWidth <= td.clientWidth),
+      'the web site runs over the next column');
+}
 
 before(async () => {
   await resetRegistry({ Run: 'manually' });
@@ -67,6 +74,9 @@ test('the cache findings are shown by domain', async () => {
   await main.locator('#pluginname[pluginid="IEFileCache"]').click();
   const details = main.locator('#DetailsArea');
   await details.filter({ hasText: kHost }).waitFor();
+  await main.getByText('Choose a cleaner on the left').waitFor({ state: 'hidden' });
+  await assertSiteWrapsInItsColumn(details);
+  assert.equal(await details.locator('[title="Off"]').count(), 0);
   await saveScreenshot(page, '3-scan-results-details');
 });
 
@@ -74,6 +84,7 @@ test('the erase settings', async () => {
   await button('btn_settings').click();
   await button('btn_clean').waitFor();
   await main.locator('#SettingsArea').filter({ hasText: /\S/ }).waitFor();
+  assert.equal(await main.locator('.tab.active').innerText(), '2. Review');
   await saveScreenshot(page, '4-erase-settings');
 });
 
@@ -82,6 +93,7 @@ test('the erase runs, then reports', async () => {
   await button('btn_abort').waitFor();
   await saveScreenshot(page, '5-erasing');
   await button('btn_finish').waitFor({ timeout: 300000 });
+  await assertSiteWrapsInItsColumn(main.locator('#DetailsArea'));
   await saveScreenshot(page, '6-erase-report');
 });
 

@@ -134,3 +134,17 @@ test('statistics after an erase: shown, printed, switched off and cleared on clo
   await frameOf('Statistics').locator('[cid="btn_close"]').click();
   await panel('Statistics').waitFor({ state: 'detached' });
 });
+
+test('with no language list written, the language window offers the language folders',
+    async () => {
+      // A fresh copy of the program: the list is read once per run.
+      await app.stop();
+      await reg('delete', kLanguages, '/f');
+      app = await startApp(process.env.QE_WINDOWS_APP);
+      await page.goto(app.address);
+      await main().locator('[cid="btn_scan"]').waitFor();
+      const chosen = await chooseLanguage(0);
+      assert.deepEqual(chosen, { names: ['English', 'Testish (test language)'], marked: null });
+      assert.match(await reg('query', kLanguages, '/v', 'CurrentLanguage'), /English/);
+      assert.match(await reg('query', kLanguages, '/v', 'LanguageNumber'), /0x0/);
+    });

@@ -41,6 +41,23 @@ TEST_F(ControllerTest, EachStateBuildsItsPage) {
   EXPECT_NE(Html(L"DetailsArea").Find(L"Nothing to show"), -1);
 }
 
+TEST_F(ControllerTest, EveryStepPageHighlightsItsOwnTab) {
+  constexpr struct {
+    int state;
+    const wchar_t* active;
+  } kSteps[] = {{Normal, L"1. Choose"},
+                {ScanResults, L"2. Review"},
+                {EraseSettings, L"2. Review"},
+                {EraseResults, L"3. Report"}};
+  for (const auto& step : kSteps) {
+    controller_->SetState(step.state);
+    CString tabs = Html(L"TabsArea");
+    const CString active = CString(L"<span class=\"tab active\">") + step.active + L"</span>";
+    EXPECT_NE(tabs.Find(active), -1) << step.state << tabs.str();
+    EXPECT_EQ(tabs.Find(L"active", tabs.Find(L"active") + 1), -1) << step.state << tabs.str();
+  }
+}
+
 TEST_F(ControllerTest, ScanRunsEveryCleanerThenEraseRunsTheEnabledOnes) {
   plugins_[L"IECookies"]->SetEnabled(false);
   plugins_[L"RecycleBin"]->scan = [](TestPlugin& self) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_registry.h"
 #include "tests/ui/modal_driver.h"
 
@@ -80,6 +81,26 @@ TEST_F(LanguageDlgTest, NoChoiceYetMarksNothingAndCloseStoresNothing) {
   EXPECT_EQ(window.DoModal(), IDCANCEL);
   EXPECT_EQ(rows, L"0:English|1:Pseudo|");
   EXPECT_EQ(Current(), L"x_x");
+}
+
+TEST_F(LanguageDlgTest, WithNoListWrittenTheLanguageFoldersAreOfferedAndChoosingOneWorks) {
+  TempFolder pages;
+  for (const wchar_t* folder : {L"Common", L"English"}) {
+    ASSERT_TRUE(CreateDirectoryW(pages.Child(folder).c_str(), nullptr)) << folder;
+  }
+  CLanguageSettings settings(key_.path().c_str(), pages.path().c_str());
+  std::vector<CString> shown;
+  ModalDriver driver([&](CHtmlPageDlg& window) {
+    shown.push_back(Rows(window));
+    ClickCommand(window, L"rbLang0");
+    shown.push_back(Rows(window));
+    ClickCommand(window, L"btn_apply");
+  });
+  CLanguageDlg window(L"Common\\hslanguage_layout.html", L"English", nullptr, &settings);
+  EXPECT_EQ(window.DoModal(), IDOK);
+  EXPECT_EQ(shown, (std::vector<CString>{L"0:English|", L"0:English*|"}));
+  EXPECT_EQ(Current(), L"English");
+  EXPECT_EQ(settings.GetLanguage(), L"English");
 }
 
 TEST_F(LanguageDlgTest, AnIncompleteListShowsTheErrorAndApplyStoresNothing) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/scoped_handle.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_registry.h"
 
 namespace {
@@ -71,10 +72,19 @@ TEST(IsPlainFolderName, AcceptsOnlyNamesThatStayInTheirFolder) {
   }
 }
 
-TEST_F(LanguageSettingsTest, MissingListIsCreatedEmpty) {
-  CLanguageSettings settings(Key());
+TEST_F(LanguageSettingsTest, MissingListIsCreatedEmptyAndTheLanguageFoldersAreOffered) {
+  TempFolder pages;
+  for (const wchar_t* folder : {L"English", L"Deutsch", L"common", L".git", L"Secret"}) {
+    ASSERT_TRUE(CreateDirectoryW(pages.Child(folder).c_str(), nullptr)) << folder;
+  }
+  ASSERT_TRUE(SetFileAttributesW(pages.Child(L"Secret").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(WriteFileBytes(pages.Child(L"Readme.txt"), "not a language"));
+  CLanguageSettings settings(Key(), pages.path().c_str());
   EXPECT_FALSE(settings.LoadLanguageList());
-  EXPECT_TRUE(settings.GetLanguages().empty());
+  EXPECT_EQ(settings.GetLanguages(), Names({L"Deutsch", L"English"}));
+  EXPECT_FALSE(settings.SetLanguage(L"Common"));
+  EXPECT_TRUE(settings.SetLanguage(L"English"));
+  EXPECT_EQ(Stored(L"CurrentLanguage"), L"English");
   DWORD type = 0;
   std::string data;
   ASSERT_TRUE(
