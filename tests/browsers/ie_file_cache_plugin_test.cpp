@@ -4,9 +4,13 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <set>
+
 #include "cleaners/browsers/web_lists.h"
 #include "htmlview/html_document.h"
 #include "htmlview/html_element.h"
+#include "services/byte_size.h"
+#include "services/folder_listing.h"
 #include "services/text_file.h"
 #include "tests/browsers/url_cache_entries.h"
 #include "tests/support/pending_renames.h"
@@ -42,6 +46,7 @@ class TestedFileCachePlugin : public CIEFileCachePlugin {
     state = kScanned;
   }
   void SetState(int value) { state = value; }
+  void SetCacheFolder(std::wstring folder) { folder_ = std::move(folder); }
   const CDomainMap& Domains() const { return domains; }
   const PluginStatistics& Stats() const { return stats; }
 
@@ -188,9 +193,9 @@ TEST_F(IEFileCachePluginTest, EraseRemovesTheEntriesAndTheWholeFolder) {
   EXPECT_EQ(GetFileAttributesW(cache_.Child(L"Content.IE5").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetFileAttributesW(cache_.Child(L"index.dat").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_NE(GetFileAttributesW(cache_.path().c_str()), INVALID_FILE_ATTRIBUTES);
-  // Two entries, two files and one emptied subfolder.
-  EXPECT_EQ(plugin_.Stats().AllNum, 5);
-  EXPECT_EQ(plugin_.Stats().AllSize, 360u);
+  // The two entries: what the folder erase sweeps up is not counted.
+  EXPECT_EQ(plugin_.Stats().AllNum, 2);
+  EXPECT_EQ(plugin_.Stats().AllSize, 300u);
   EXPECT_EQ(plugin_.Stats().FailedNum, 0);
 
   ElementRef area = Area();
@@ -201,6 +206,52 @@ TEST_F(IEFileCachePluginTest, EraseRemovesTheEntriesAndTheWholeFolder) {
   EXPECT_EQ(rows[0]->get_cells()[3]->get_innerText(), L"Erased");
   EXPECT_EQ(rows[2]->get_cells()[0]->get_innerText(), L"Total: 2 web sites");
   EXPECT_EQ(plugin_.OnClick(L"cbw1", area), 1);  // boxes only before the erase
+}
+
+TEST_F(IEFileCachePluginTest, TheStatisticsOfAnEraseAreTheTotalsOfItsReport) {
+  const struct {
+    const wchar_t* host;
+    const wchar_t* path;
+    size_t size;
+  } cached[] = {{L"one", L"/a", 10},  {L"one", L"/b", 20}, {L"one", L"/c", 30},
+                {L"two", L"/a", 40},  {L"two", L"/b", 50}, {L"three", L"/", 60},
+                {L"three", L"/x", 14}};
+  std::set<std::wstring> own_files, folders;
+  for (const auto& entry : cached) {
+    std::wstring file =
+        entries_.AddFile(L"http://" + Key(entry.host) + entry.path, std::string(entry.size, 'c'));
+    ASSERT_FALSE(file.empty());
+    own_files.insert(file);
+    folders.insert(file.substr(0, file.rfind(L'\\')));
+  }
+  // The folder erase sweeps the cache folders that hold these files, which
+  // must hold nothing else.
+  std::wstring folder_list;
+  for (const std::wstring& folder : folders) {
+    std::vector<CString> files;
+    ASSERT_TRUE(ListFiles(folder, &files, L"*"));
+    for (const CString& file : files) ASSERT_TRUE(own_files.count(file.str())) << file.str();
+    folder_list += folder + L"|";
+  }
+  plugin_.SetCacheFolder(folder_list);
+  owner_.options[L"Owerwrite"] = L"1";
+  ASSERT_EQ(Run(false).result, kResultDone);
+  ASSERT_EQ(Run(true).result, kResultDone);
+  for (const std::wstring& file : own_files) {
+    EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << file;
+  }
+
+  ElementRef area = Area();
+  ASSERT_EQ(plugin_.RenderReport(area), kViewWritten);
+  std::vector<ElementRef> totals =
+      document_->getElementById(L"IEFileCacheReport")->get_rows().back()->get_cells();
+  EXPECT_EQ(totals[0]->get_innerText(), L"Total: 3 web sites");
+  // The figures of the last erase, as the statistics window shows them.
+  EXPECT_EQ(totals[1]->get_innerText().str(), std::to_wstring(plugin_.Stats().LastNum));
+  EXPECT_EQ(totals[2]->get_innerText().str(), FormatByteSize(plugin_.Stats().LastSize));
+  EXPECT_EQ(plugin_.Stats().LastNum, 7);
+  EXPECT_EQ(plugin_.Stats().LastSize, 224u);
+  EXPECT_EQ(plugin_.Stats().FailedNum, 0);
 }
 
 TEST_F(IEFileCachePluginTest, AFailedDomainIsReportedAndCounted) {
