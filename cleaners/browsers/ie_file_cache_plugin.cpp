@@ -125,7 +125,7 @@ int CIEFileCachePlugin::RenderDetails(ElementRef element) {
                                                   : L"html\\common\\noicon.html");
   element->put_innerHTML(FillPlaceholders(
       page, {{L"#volumes#", rows}, {L"#total#", TotalsText(total, totals, icon)}}));
-  NumberWhiteListBoxes(element, positions);
+  SetUpWhiteListBoxes(element, view, positions);
   return kViewWritten;
 }
 

@@ -61,6 +61,22 @@ class TestedFileCachePlugin : public CIEFileCachePlugin {
   std::wstring mark_;
 };
 
+// Domains on the white list for one test, taken off again at its end.
+class WhiteListed {
+ public:
+  explicit WhiteListed(std::vector<std::wstring> names) : names_(std::move(names)) {
+    for (const std::wstring& name : names_) GetWhiteList().Add(name);
+  }
+  ~WhiteListed() {
+    for (const std::wstring& name : names_) GetWhiteList().Remove(name);
+  }
+  WhiteListed(const WhiteListed&) = delete;
+  WhiteListed& operator=(const WhiteListed&) = delete;
+
+ private:
+  std::vector<std::wstring> names_;
+};
+
 class IEFileCachePluginTest : public testing::Test {
  protected:
   IEFileCachePluginTest() : plugin_(&owner_, cache_.path(), entries_.Host(L"")) {}
@@ -170,6 +186,39 @@ TEST_F(IEFileCachePluginTest, TheWhiteListBoxAddsAndRemovesTheDomainOfItsRow) {
   EXPECT_EQ(plugin_.OnClick(L"cbw2", box), 1);
   EXPECT_FALSE(white.Contains(L"middle.qe-wl.example"));
   white.Remove(L"large.qe-wl.example");
+}
+
+TEST_F(IEFileCachePluginTest, EachBoxShowsWhetherItsDomainIsOnTheWhiteList) {
+  plugin_.SetDomains(
+      {{L"kept.qe-wl.example", 300}, {L"other.qe-wl.example", 20}, {L"also.qe-wl.example", 1}});
+  WhiteListed listed({L"kept.qe-wl.example", L"also.qe-wl.example"});
+  ElementRef area = Area();
+  ASSERT_EQ(plugin_.RenderDetails(area), kViewWritten);
+  std::vector<ElementRef> rows = document_->getElementById(L"IEFileCacheRows")->get_rows();
+  ASSERT_EQ(rows.size(), 4u);
+  const wchar_t* checked[] = {L"true", L"false", L"true"};
+  for (size_t i = 0; i < 3; ++i) {
+    ElementRef box = rows[i]->get_cells()[3]->get_children().at(0);
+    EXPECT_EQ(box->getAttribute(L"checked").str(), checked[i]) << i;
+  }
+}
+
+TEST_F(IEFileCachePluginTest, ABoxPutsOnlyADomainNameOnTheWhiteList) {
+  const struct {
+    const wchar_t* name;
+    bool taken;
+  } cases[] = {{L"a-b_c.qe-wl.example", true},  {L"9.qe-wl.example", true},
+               {L"x<i>.qe-wl.example", false},  {L"a b.qe-wl.example", false},
+               {L"a/b.qe-wl.example", false},   {L"host.qe-wl.example:80", false},
+               {L"a%20b.qe-wl.example", false}, {L"a\tb.qe-wl.example", false}};
+  for (const auto& c : cases) {
+    plugin_.SetDomains({{c.name, 1}});
+    ElementRef area = Area();
+    area->put_innerHTML(L"<input type=checkbox id=control cid=cbw1 checked>");
+    EXPECT_EQ(plugin_.OnClick(L"cbw1", area->get_children().at(0)), c.taken ? 0 : 1) << c.name;
+    EXPECT_EQ(GetWhiteList().Contains(c.name), c.taken) << c.name;
+    GetWhiteList().Remove(c.name);
+  }
 }
 
 TEST_F(IEFileCachePluginTest, EraseRemovesTheEntriesAndTheWholeFolder) {
