@@ -33,7 +33,7 @@ bool OverwriteLocalFile(const UrlItem& item, const std::vector<std::wstring>& fo
   DWORD error = GetLastError();
   // A file that is not there has nothing to overwrite.
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
-  LogLine(L"UpdateIECache: WaipFile Error file:" + item.localFile);
+  LogLine(L"UpdateIECache: WipeFile Error file:" + item.localFile);
   return false;
 }
 
