@@ -1,7 +1,5 @@
 #include "ui/domain_list_dlg.h"
 
-#include <cwctype>
-
 #include "cleaners/browsers/web_lists.h"
 #include "htmlview/html_escape.h"
 #include "htmlview/html_fragment.h"
@@ -26,28 +24,6 @@ CString Rows(const CString& row, const DomainLines& lines, bool with_delete) {
               {L"#id#", with_delete ? EscapeHtml(kDeleteCommand + domain) : CString()}});
   }
   return rows;
-}
-
-CString TrimSpace(const CString& text) {
-  int first = 0;
-  int end = text.GetLength();
-  while (first < end && iswspace(text.GetAt(first))) ++first;
-  while (end > first && iswspace(text.GetAt(end - 1))) --end;
-  return text.Mid(first, end - first);
-}
-
-// The white list takes a typed domain without blanks around it and without
-// one leading "www." or "ftp."; false for what is no domain.
-bool ReadTypedDomain(const CString& typed, CString* domain) {
-  CString text = TrimSpace(typed);
-  if (text.Left(4) == L"www." || text.Left(4) == L"ftp.") text = text.Mid(4);
-  if (text.IsEmpty()) return false;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const wchar_t ch = text.GetAt(i);
-    if (!iswalnum(ch) && ch != L'-' && ch != L'.' && ch != L'_') return false;
-  }
-  *domain = text;
-  return true;
 }
 
 }  // namespace
@@ -174,8 +150,8 @@ void CDomainListDlg::Download() {
 
 void CDomainListDlg::AddTypedDomain() {
   RefPtr<IHTMLElement> box = document_ ? document_->getElementById(L"texNewDomain") : nullptr;
-  CString domain;
-  if (!box || !ReadTypedDomain(box->getAttribute(L"value"), &domain)) return;
-  GetWhiteList().Add(domain.str());
+  std::wstring domain;
+  if (!box || !ReadTypedDomain(box->getAttribute(L"value").str(), &domain)) return;
+  GetWhiteList().Add(domain);
   RefreshList();
 }

@@ -1,6 +1,7 @@
 #include "cleaners/browsers/domain_lines.h"
 
 #include <algorithm>
+#include <cwctype>
 
 void AppendDomainLines(std::wstring_view text, DomainLines& lines) {
   while (!text.empty()) {
@@ -51,6 +52,26 @@ bool IsDomainName(std::wstring_view text) {
     if (!allowed || ++label > 63) return false;
   }
   return label != 0;
+}
+
+bool IsWhiteListName(std::wstring_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](wchar_t c) {
+    return iswalnum(c) || c == L'-' || c == L'.' || c == L'_';
+  });
+}
+
+bool ReadTypedDomain(std::wstring_view typed, std::wstring* domain) {
+  while (!typed.empty() && iswspace(typed.front())) typed.remove_prefix(1);
+  while (!typed.empty() && iswspace(typed.back())) typed.remove_suffix(1);
+  for (std::wstring_view prefix : {L"www.", L"ftp."}) {
+    if (typed.starts_with(prefix)) {
+      typed.remove_prefix(prefix.size());
+      break;
+    }
+  }
+  if (!IsWhiteListName(typed)) return false;
+  *domain = typed;
+  return true;
 }
 
 bool ParseDownloadedList(std::wstring_view body, DomainLines& lines) {

@@ -29,6 +29,14 @@ bool ContainsDomain(const DomainLines& lines, const std::wstring& domain);
 // A host name: dot-separated labels of ASCII letters, digits, '-' and '_'.
 bool IsDomainName(std::wstring_view text);
 
+// A name the user may put on the white list: letters, digits, '-', '.' and
+// '_' only, and at least one of them.
+bool IsWhiteListName(std::wstring_view name);
+
+// A typed name as the white list takes it: without the blanks around it and
+// without one leading "www." or "ftp."; false when the rest is no such name.
+bool ReadTypedDomain(std::wstring_view typed, std::wstring* domain);
+
 // A downloaded list: a first line holding the header, then the list. Lines
 // that are not domain names are dropped. False when there is no header line.
 bool ParseDownloadedList(std::wstring_view body, DomainLines& lines);

@@ -81,9 +81,11 @@ int CIEFileCachePlugin::Erase() {
   }
   CString folder;
   if (FindCacheFolder(&folder)) {
-    // The whole folder is overwritten, whatever the option says.
+    // The whole folder is overwritten, whatever the option says. It feeds no
+    // statistics: they count the cache entries, as the report does, and the
+    // files of those entries are already counted.
     EraseFilesRecursive(folder, &rebootNeeded, {}, {}, L"*", false, true, kFillBytes, nullptr,
-                        &reporter, &sink);
+                        &reporter, nullptr);
   }
   for (const auto& [key, domain] : domains) {
     if (domain.state == kDomainFailed) return kResultErrors;
@@ -123,7 +125,7 @@ int CIEFileCachePlugin::RenderDetails(ElementRef element) {
                                                   : L"html\\common\\noicon.html");
   element->put_innerHTML(FillPlaceholders(
       page, {{L"#volumes#", rows}, {L"#total#", TotalsText(total, totals, icon)}}));
-  NumberWhiteListBoxes(element, positions);
+  SetUpWhiteListBoxes(element, view, positions);
   return kViewWritten;
 }
 

@@ -33,7 +33,7 @@ bool OverwriteLocalFile(const UrlItem& item, const std::vector<std::wstring>& fo
   DWORD error = GetLastError();
   // A file that is not there has nothing to overwrite.
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
-  LogLine(L"UpdateIECache: WaipFile Error file:" + item.localFile);
+  LogLine(L"UpdateIECache: WipeFile Error file:" + item.localFile);
   return false;
 }
 
@@ -48,12 +48,22 @@ bool DeleteEntry(const UrlItem& item) {
   return false;
 }
 
+// WinInet keeps the file of a deleted entry when the file changed since it
+// was cached, as the overwrite changes it: the erase that counts the item
+// deletes what is left of it.
+void DeleteLeftFile(const UrlItem& item, const std::vector<std::wstring>& folders) {
+  if (!item.localFile.empty() && IsInsideFolders(item.localFile, folders)) {
+    DeleteFileW(item.localFile.c_str());
+  }
+}
+
 void EraseDomain(CDomainEntry& domain, bool overwrite, const std::vector<std::wstring>& folders,
                  CStatsSinkBase* sink) {
   EraseTally erased, failed;
   for (const UrlItem& item : domain.items) {
     bool overwritten = !overwrite || item.localFile.empty() || OverwriteLocalFile(item, folders);
     if (overwritten && DeleteEntry(item)) {
+      DeleteLeftFile(item, folders);
       Count(erased, item);
     } else {
       domain.state = kDomainFailed;
@@ -69,8 +79,7 @@ void EraseDomain(CDomainEntry& domain, bool overwrite, const std::vector<std::ws
 
 int UpdateIECache(CDomainMap& domains, bool overwrite, CProgressReporter* reporter,
                   CStatsSinkBase* sink) {
-  std::vector<std::wstring> folders;
-  if (overwrite) folders = GetUrlCacheFolders();
+  std::vector<std::wstring> folders = GetUrlCacheFolders();
   DotProgress progress(reporter, kDomainsPerPoll);
   for (auto& [key, domain] : domains) {
     if (domain.state != kDomainToErase) continue;

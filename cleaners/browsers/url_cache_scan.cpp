@@ -116,7 +116,7 @@ int ScanUrlCache(UrlCacheKind kind, CDomainMap& domains, CProgressReporter* repo
   CacheEnumeration enumeration;
   if (!enumeration.First(rules.pattern, buffer)) {
     if (GetLastError() == ERROR_NO_MORE_ITEMS) return kCacheScanned;
-    Log(L"%s", L"FindFirstUrlCacheEntry: Unnable to open Enumeration");
+    Log(L"%s", L"FindFirstUrlCacheEntry: Unable to open Enumeration");
     return kCacheScanFailed;
   }
   for (;;) {
@@ -125,7 +125,7 @@ int ScanUrlCache(UrlCacheKind kind, CDomainMap& domains, CProgressReporter* repo
     if (!enumeration.Next(buffer)) break;
   }
   if (GetLastError() == ERROR_NO_MORE_ITEMS) return kCacheScanned;
-  Log(L"%s", L"FindNextUrlCacheEntry: Unnable open Enumeration");
+  Log(L"%s", L"FindNextUrlCacheEntry: Unable open Enumeration");
   return kCacheScanFailed;
 }
 

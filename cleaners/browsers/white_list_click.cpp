@@ -32,6 +32,7 @@ int OnWhiteListClick(const CString& command, const ElementRef& element, const Do
   if (position > view.size()) return 1;
   const std::wstring& name = view[position - 1]->name;
   if (on) {
+    if (!IsWhiteListName(name)) return 1;
     GetWhiteList().Add(name);
   } else {
     GetWhiteList().Remove(name);
@@ -39,11 +40,17 @@ int OnWhiteListClick(const CString& command, const ElementRef& element, const Do
   return 0;
 }
 
-void NumberWhiteListBoxes(const ElementRef& area, const std::vector<size_t>& positions) {
+void SetUpWhiteListBoxes(const ElementRef& area, const DomainView& view,
+                         const std::vector<size_t>& positions) {
   if (!area) return;
   std::vector<ElementRef> boxes;
   CollectBoxes(area, boxes);
+  const CDomainList& white = GetWhiteList();
   for (size_t i = 0; i < boxes.size() && i < positions.size(); ++i) {
-    boxes[i]->setAttribute(kCommandAttribute, kBoxCommand + std::to_wstring(positions[i]));
+    size_t position = positions[i];
+    boxes[i]->setAttribute(kCommandAttribute, kBoxCommand + std::to_wstring(position));
+    bool listed =
+        position >= 1 && position <= view.size() && white.Contains(view[position - 1]->name);
+    boxes[i]->setAttribute(L"checked", listed ? L"true" : L"false");
   }
 }

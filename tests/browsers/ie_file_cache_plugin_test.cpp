@@ -4,9 +4,13 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <set>
+
 #include "cleaners/browsers/web_lists.h"
 #include "htmlview/html_document.h"
 #include "htmlview/html_element.h"
+#include "services/byte_size.h"
+#include "services/folder_listing.h"
 #include "services/text_file.h"
 #include "tests/browsers/url_cache_entries.h"
 #include "tests/support/pending_renames.h"
@@ -42,6 +46,7 @@ class TestedFileCachePlugin : public CIEFileCachePlugin {
     state = kScanned;
   }
   void SetState(int value) { state = value; }
+  void SetCacheFolder(std::wstring folder) { folder_ = std::move(folder); }
   const CDomainMap& Domains() const { return domains; }
   const PluginStatistics& Stats() const { return stats; }
 
@@ -54,6 +59,22 @@ class TestedFileCachePlugin : public CIEFileCachePlugin {
  private:
   std::wstring folder_;
   std::wstring mark_;
+};
+
+// Domains on the white list for one test, taken off again at its end.
+class WhiteListed {
+ public:
+  explicit WhiteListed(std::vector<std::wstring> names) : names_(std::move(names)) {
+    for (const std::wstring& name : names_) GetWhiteList().Add(name);
+  }
+  ~WhiteListed() {
+    for (const std::wstring& name : names_) GetWhiteList().Remove(name);
+  }
+  WhiteListed(const WhiteListed&) = delete;
+  WhiteListed& operator=(const WhiteListed&) = delete;
+
+ private:
+  std::vector<std::wstring> names_;
 };
 
 class IEFileCachePluginTest : public testing::Test {
@@ -167,6 +188,39 @@ TEST_F(IEFileCachePluginTest, TheWhiteListBoxAddsAndRemovesTheDomainOfItsRow) {
   white.Remove(L"large.qe-wl.example");
 }
 
+TEST_F(IEFileCachePluginTest, EachBoxShowsWhetherItsDomainIsOnTheWhiteList) {
+  plugin_.SetDomains(
+      {{L"kept.qe-wl.example", 300}, {L"other.qe-wl.example", 20}, {L"also.qe-wl.example", 1}});
+  WhiteListed listed({L"kept.qe-wl.example", L"also.qe-wl.example"});
+  ElementRef area = Area();
+  ASSERT_EQ(plugin_.RenderDetails(area), kViewWritten);
+  std::vector<ElementRef> rows = document_->getElementById(L"IEFileCacheRows")->get_rows();
+  ASSERT_EQ(rows.size(), 4u);
+  const wchar_t* checked[] = {L"true", L"false", L"true"};
+  for (size_t i = 0; i < 3; ++i) {
+    ElementRef box = rows[i]->get_cells()[3]->get_children().at(0);
+    EXPECT_EQ(box->getAttribute(L"checked").str(), checked[i]) << i;
+  }
+}
+
+TEST_F(IEFileCachePluginTest, ABoxPutsOnlyADomainNameOnTheWhiteList) {
+  const struct {
+    const wchar_t* name;
+    bool taken;
+  } cases[] = {{L"a-b_c.qe-wl.example", true},  {L"9.qe-wl.example", true},
+               {L"x<i>.qe-wl.example", false},  {L"a b.qe-wl.example", false},
+               {L"a/b.qe-wl.example", false},   {L"host.qe-wl.example:80", false},
+               {L"a%20b.qe-wl.example", false}, {L"a\tb.qe-wl.example", false}};
+  for (const auto& c : cases) {
+    plugin_.SetDomains({{c.name, 1}});
+    ElementRef area = Area();
+    area->put_innerHTML(L"<input type=checkbox id=control cid=cbw1 checked>");
+    EXPECT_EQ(plugin_.OnClick(L"cbw1", area->get_children().at(0)), c.taken ? 0 : 1) << c.name;
+    EXPECT_EQ(GetWhiteList().Contains(c.name), c.taken) << c.name;
+    GetWhiteList().Remove(c.name);
+  }
+}
+
 TEST_F(IEFileCachePluginTest, EraseRemovesTheEntriesAndTheWholeFolder) {
   std::wstring page = entries_.AddFile(L"http://" + Key(L"site") + L"/page", std::string(300, 'p'));
   ASSERT_FALSE(page.empty());
@@ -188,9 +242,9 @@ TEST_F(IEFileCachePluginTest, EraseRemovesTheEntriesAndTheWholeFolder) {
   EXPECT_EQ(GetFileAttributesW(cache_.Child(L"Content.IE5").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetFileAttributesW(cache_.Child(L"index.dat").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_NE(GetFileAttributesW(cache_.path().c_str()), INVALID_FILE_ATTRIBUTES);
-  // Two entries, two files and one emptied subfolder.
-  EXPECT_EQ(plugin_.Stats().AllNum, 5);
-  EXPECT_EQ(plugin_.Stats().AllSize, 360u);
+  // The two entries: what the folder erase sweeps up is not counted.
+  EXPECT_EQ(plugin_.Stats().AllNum, 2);
+  EXPECT_EQ(plugin_.Stats().AllSize, 300u);
   EXPECT_EQ(plugin_.Stats().FailedNum, 0);
 
   ElementRef area = Area();
@@ -201,6 +255,52 @@ TEST_F(IEFileCachePluginTest, EraseRemovesTheEntriesAndTheWholeFolder) {
   EXPECT_EQ(rows[0]->get_cells()[3]->get_innerText(), L"Erased");
   EXPECT_EQ(rows[2]->get_cells()[0]->get_innerText(), L"Total: 2 web sites");
   EXPECT_EQ(plugin_.OnClick(L"cbw1", area), 1);  // boxes only before the erase
+}
+
+TEST_F(IEFileCachePluginTest, TheStatisticsOfAnEraseAreTheTotalsOfItsReport) {
+  const struct {
+    const wchar_t* host;
+    const wchar_t* path;
+    size_t size;
+  } cached[] = {{L"one", L"/a", 10},  {L"one", L"/b", 20}, {L"one", L"/c", 30},
+                {L"two", L"/a", 40},  {L"two", L"/b", 50}, {L"three", L"/", 60},
+                {L"three", L"/x", 14}};
+  std::set<std::wstring> own_files, folders;
+  for (const auto& entry : cached) {
+    std::wstring file =
+        entries_.AddFile(L"http://" + Key(entry.host) + entry.path, std::string(entry.size, 'c'));
+    ASSERT_FALSE(file.empty());
+    own_files.insert(file);
+    folders.insert(file.substr(0, file.rfind(L'\\')));
+  }
+  // The folder erase sweeps the cache folders that hold these files, which
+  // must hold nothing else.
+  std::wstring folder_list;
+  for (const std::wstring& folder : folders) {
+    std::vector<CString> files;
+    ASSERT_TRUE(ListFiles(folder, &files, L"*"));
+    for (const CString& file : files) ASSERT_TRUE(own_files.count(file.str())) << file.str();
+    folder_list += folder + L"|";
+  }
+  plugin_.SetCacheFolder(folder_list);
+  owner_.options[L"Owerwrite"] = L"1";
+  ASSERT_EQ(Run(false).result, kResultDone);
+  ASSERT_EQ(Run(true).result, kResultDone);
+  for (const std::wstring& file : own_files) {
+    EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << file;
+  }
+
+  ElementRef area = Area();
+  ASSERT_EQ(plugin_.RenderReport(area), kViewWritten);
+  std::vector<ElementRef> totals =
+      document_->getElementById(L"IEFileCacheReport")->get_rows().back()->get_cells();
+  EXPECT_EQ(totals[0]->get_innerText(), L"Total: 3 web sites");
+  // The figures of the last erase, as the statistics window shows them.
+  EXPECT_EQ(totals[1]->get_innerText().str(), std::to_wstring(plugin_.Stats().LastNum));
+  EXPECT_EQ(totals[2]->get_innerText().str(), FormatByteSize(plugin_.Stats().LastSize));
+  EXPECT_EQ(plugin_.Stats().LastNum, 7);
+  EXPECT_EQ(plugin_.Stats().LastSize, 224u);
+  EXPECT_EQ(plugin_.Stats().FailedNum, 0);
 }
 
 TEST_F(IEFileCachePluginTest, AFailedDomainIsReportedAndCounted) {

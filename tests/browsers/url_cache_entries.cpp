@@ -4,7 +4,22 @@
 
 #include <atomic>
 
+#include "framework/scoped_handle.h"
 #include "tests/support/temp_folder.h"
+
+namespace {
+
+// 1 January 2020: the files of a cache in use were written well before an
+// erase that changes them.
+constexpr FILETIME kWrittenEarlier = {0x69050000u, 0x01D5C036u};
+
+bool SetWriteTime(const wchar_t* path, const FILETIME& written) {
+  ScopedHandle file(CreateFileW(path, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file.IsValid() && SetFileTime(file.Get(), nullptr, nullptr, &written);
+}
+
+}  // namespace
 
 UrlCacheEntries::UrlCacheEntries() {
   static std::atomic<int> counter{0};
@@ -22,7 +37,8 @@ std::wstring UrlCacheEntries::Host(const std::wstring& name) const {
 std::wstring UrlCacheEntries::AddFile(const std::wstring& url, const std::string& bytes) {
   wchar_t file[MAX_PATH] = L"";
   if (!CreateUrlCacheEntryW(url.c_str(), static_cast<DWORD>(bytes.size()), L"htm", file, 0) ||
-      !WriteFileBytes(file, bytes)) {
+      !WriteFileBytes(file, bytes) || !SetWriteTime(file, kWrittenEarlier)) {
+    DeleteFileW(file);
     return std::wstring();
   }
   FILETIME zero = {};

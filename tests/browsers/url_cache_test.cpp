@@ -237,7 +237,7 @@ TEST_F(UrlCacheTest, ALockedFileKeepsItsEntryAndFailsItsDomain) {
   EXPECT_EQ(sink.erased.bytes, 10u);
   EXPECT_EQ(sink.failed.count, 1);
   EXPECT_EQ(sink.failed.bytes, 12u);
-  EXPECT_TRUE(LogMentions(L"UpdateIECache: WaipFile Error file:" + locked));
+  EXPECT_TRUE(LogMentions(L"UpdateIECache: WipeFile Error file:" + locked));
 }
 
 TEST_F(UrlCacheTest, AVanishedEntryFailsItsDomainWithoutALogLine) {

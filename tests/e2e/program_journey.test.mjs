@@ -110,8 +110,8 @@ test('the statistics show what the erase removed', async () => {
   const row = statistics.frameLocator('iframe').locator('tr', { hasText: 'Temporary Internet Files' })
       .first();
   await row.waitFor();
-  // In all, today and in the last erase: the entries and the cache folder's
-  // own files, the same in each column on a fresh registry.
+  // In all, today and in the last erase: the erased entries, as the report
+  // counts them, the same in each column on a fresh registry.
   const counts = (await row.locator('td').allInnerTexts()).filter((text) => /^\d+$/.test(text));
   assert.equal(counts.length, 3, counts.join());
   assert.ok(Number(counts[0]) >= kEntries, counts.join());

@@ -83,6 +83,38 @@ TEST(IsDomainName, AcceptsHostNamesOnly) {
   }
 }
 
+TEST(IsWhiteListName, TakesLettersDigitsDashesDotsAndUnderscores) {
+  const struct {
+    const wchar_t* name;
+    bool taken;
+  } cases[] = {{L"example.com", true}, {L"A-b_9.x", true},  {L".lead..dots.", true},
+               {L"www.", true},        {L"", false},        {L"a b.com", false},
+               {L"a/b.com", false},    {L"host:80", false}, {L"<b>x", false},
+               {L"a\tb", false},       {L"a%20b", false},   {L"x\r", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsWhiteListName(c.name), c.taken) << c.name;
+}
+
+TEST(ReadTypedDomain, TrimsBlanksAndOnePrefix) {
+  const struct {
+    const wchar_t* typed;
+    const wchar_t* domain;  // null: refused
+  } cases[] = {{L" \t www.Zeta.com ", L"Zeta.com"},
+               {L"ftp.x.org", L"x.org"},
+               {L"www.ftp.x.org", L"ftp.x.org"},
+               {L"WWW.x.org", L"WWW.x.org"},
+               {L"wwwx.org", L"wwwx.org"},
+               {L"www.", nullptr},
+               {L"  ftp.  ", nullptr},
+               {L"", nullptr},
+               {L"a b.com", nullptr},
+               {L"www.a/b.com", nullptr}};
+  for (const auto& c : cases) {
+    std::wstring domain = L"unchanged";
+    EXPECT_EQ(ReadTypedDomain(c.typed, &domain), c.domain != nullptr) << c.typed;
+    EXPECT_EQ(domain, c.domain ? c.domain : L"unchanged") << c.typed;
+  }
+}
+
 TEST(ParseDownloadedList, NeedsTheHeaderOnTheFirstLine) {
   Lines lines = {L"old"};
   EXPECT_FALSE(ParseDownloadedList(L"[QuentorEraser Black List]", lines));

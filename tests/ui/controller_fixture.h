@@ -12,12 +12,12 @@
 #include "ui/registry_keys.h"
 #include "ui/ui_controller.h"
 
-struct CleanerSpec {
+struct TestCleaner {
   const wchar_t* id;
   int group;
 };
 
-constexpr CleanerSpec kCleaners[] = {
+constexpr TestCleaner kCleaners[] = {
     {L"IEHistory", 1},  {L"IECookies", 1},  {L"NetscapeHistory", 2},
     {L"WinRecUsed", 3}, {L"RecycleBin", 0}, {L"CuPl_extra.pld", 0},
 };
@@ -39,13 +39,13 @@ class ControllerTest : public testing::Test {
     SetMessageBoxHandler(&AnswerNo);
     controller_ = std::make_unique<CUIController>(&window_, [this](CUIController& owner) {
       PluginList list;
-      for (const CleanerSpec& spec : kCleaners) {
-        auto cleaner = std::make_unique<TestPlugin>(spec.id, &owner);
-        cleaner->group = spec.group;
-        cleaner->SetName(CString(L"Name of ") + spec.id);
-        cleaner->SetFullName(CString(L"Full name of ") + spec.id);
-        plugins_[spec.id] = cleaner.get();
-        list.push_back(std::move(cleaner));
+      for (const TestCleaner& cleaner : kCleaners) {
+        auto plugin = std::make_unique<TestPlugin>(cleaner.id, &owner);
+        plugin->group = cleaner.group;
+        plugin->SetName(CString(L"Name of ") + cleaner.id);
+        plugin->SetFullName(CString(L"Full name of ") + cleaner.id);
+        plugins_[cleaner.id] = plugin.get();
+        list.push_back(std::move(plugin));
       }
       return list;
     });
@@ -68,8 +68,8 @@ class ControllerTest : public testing::Test {
     for (const wchar_t* name : {L"StatisticsEnabled", L"Run", L"Last"}) {
       RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kProductKey, name);
     }
-    for (const CleanerSpec& spec : kCleaners) {
-      RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\QuentorEraser\\Plugins", spec.id);
+    for (const TestCleaner& cleaner : kCleaners) {
+      RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\QuentorEraser\\Plugins", cleaner.id);
     }
   }
 

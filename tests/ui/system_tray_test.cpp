@@ -36,7 +36,7 @@ void CALLBACK CloseMenu(HWND, UINT, UINT_PTR timer, DWORD) {
   EndMenu();
 }
 
-void InspectingHook(HMENU menu) {
+void MenuRecordingHook(HMENU menu) {
   UpdateTrayMenu(menu);
   HMENU popup = GetSubMenu(menu, 0);
   ++menu_seen.calls;
@@ -83,7 +83,7 @@ class SystemTrayTest : public testing::Test {
     ASSERT_TRUE(tray_.Create(nullptr, kNotifyMessage, L"Quentor Erase",
                              LoadIconW(nullptr, IDI_APPLICATION), kIconId, false));
     ASSERT_TRUE(tray_.SetMenuDefaultItem(ID_TRAY_RESTORE, false));
-    tray_.popupHook = InspectingHook;
+    tray_.popupHook = MenuRecordingHook;
   }
 
   void TearDown() override {
