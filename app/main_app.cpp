@@ -19,6 +19,13 @@ constexpr wchar_t kInstanceMutexName[] = L"QuentorEraser Anti-Second-Instance Mu
 constexpr wchar_t kMainPage[] = L"Common\\layout.html";
 constexpr int kTitleLength = 256;
 constexpr DWORD kForegroundPauseMs = 5;
+constexpr wchar_t kNoWindowText[] = L"Quentor Erase could not open its window.";
+
+CString ProductTitle() {
+  wchar_t title[kTitleLength] = L"";
+  LoadStringW(GetModuleHandleW(nullptr), IDS_PRODUCT_TITLE, title, kTitleLength);
+  return title;
+}
 
 HWND MainWindowHandle() {
   CWnd* main = AfxGetMainWnd();
@@ -59,12 +66,18 @@ BOOL CMainApp::InitInstance() {
   SetCurrentDirectoryW(GetProgramFolder());
   SetMessageBoxHandler(&ShowMessageBoxInView);
   SetMainWindowSource(&MainWindowHandle);
-  RunMainWindow();
+  if (!RunMainWindow()) {
+    // A copy without its window could be neither seen nor reached: it makes
+    // way for the next start and ends.
+    startFailed = true;
+    ReleaseInstanceMutex();
+    ShowMessageBox(nullptr, kNoWindowText, ProductTitle(), MB_ICONERROR);
+  }
   return FALSE;
 }
 
-void CMainApp::RunMainWindow() {
-  bool created = false;
+bool CMainApp::RunMainWindow() {
+  bool created = true;
   {
     CMainDlg main(kMainPage, nullptr);
     const bool reminder = ContainsSwitch(GetCommandLineW(), L"/remindme");
@@ -72,25 +85,28 @@ void CMainApp::RunMainWindow() {
       main.handshakeMessage = handshakeMessage;
       m_pMainWnd = &main;
       created = main.Create(IDD_MAIN, nullptr) != FALSE;
-      RunMessageLoop();
+      if (created) RunMessageLoop();
     }
     m_pMainWnd = nullptr;
   }
   // The browser sees the window go before the program ends.
   if (created) ViewHost::Instance().Flush();
+  return created;
+}
+
+void CMainApp::ReleaseInstanceMutex() {
+  if (instanceMutex.IsValid()) ReleaseMutex(instanceMutex.Get());
+  instanceMutex.Reset();
 }
 
 int CMainApp::ExitInstance() {
-  if (instanceMutex.IsValid()) ReleaseMutex(instanceMutex.Get());
-  instanceMutex.Reset();
+  ReleaseInstanceMutex();
   CoUninitialize();
-  return 1;
+  return startFailed ? kStartFailedExitCode : 1;
 }
 
 void CMainApp::ActivatePreviousInstance(bool close) {
-  wchar_t title[kTitleLength] = L"";
-  LoadStringW(GetModuleHandleW(nullptr), IDS_PRODUCT_TITLE, title, kTitleLength);
-  HWND running = FindWindowW(nullptr, title);
+  HWND running = FindWindowW(nullptr, ProductTitle());
   if (!running || SendMessageW(running, handshakeMessage, 0, 0) != kHandshakeReply) return;
   if (close) {
     SendMessageW(running, kQuitRequestMessage, 0, 0);

@@ -1,5 +1,6 @@
 #include "htmlview/view_host.h"
 
+#include <cwchar>
 #include <unordered_set>
 
 #include "framework/cwinapp.h"
@@ -43,6 +44,14 @@ std::vector<RefPtr<IHTMLElement>> OutermostChanged(IHTMLDocument* document,
     outermost.push_back(std::move(element));
   }
   return outermost;
+}
+
+bool IsWebAddress(const std::wstring& address) {
+  for (const wchar_t* scheme : {L"http://", L"https://"}) {
+    const size_t length = wcslen(scheme);
+    if (address.size() > length && _wcsnicmp(address.c_str(), scheme, length) == 0) return true;
+  }
+  return false;
 }
 
 RefPtr<IHTMLElement> RootElement(IHTMLDocument* document) {
@@ -206,6 +215,13 @@ void ViewHost::OpenView() {
   opening_ = true;
   SetTimer(tasks_->hwnd(), kOpeningTimer, kOpeningDelayMs, nullptr);
   OpenViewAddress(address);
+}
+
+bool ViewHost::OpenInNewTab(const std::wstring& address) {
+  if (!server_ || shells_ == 0 || !IsWebAddress(address)) return false;
+  pending_events_.push_back(OpenTabEvent(address));
+  Flush();
+  return true;
 }
 
 bool ViewHost::Print(uint64_t id) {

@@ -35,6 +35,9 @@ class ViewHost : private ViewServerListener {
   void BringToFront();
 
   bool HasShell() const { return shells_ > 0; }
+  // Has the shells open an "http" or "https" address in a new tab of their
+  // browser. False when no shell is there or the address is no such address.
+  bool OpenInNewTab(const std::wstring& address);
   // Has the shells print the panel and waits, running the messages meanwhile,
   // until one says it printed or none is left. False when no shell is there.
   bool Print(uint64_t panel);

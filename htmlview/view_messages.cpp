@@ -96,6 +96,10 @@ ServerEvent PrintEvent(uint64_t panel, uint64_t job) {
 
 ServerEvent FocusEvent() { return Event("focus", json::object()); }
 
+ServerEvent OpenTabEvent(std::wstring_view address) {
+  return Event("open", {{"address", ToUtf8(address)}});
+}
+
 std::string FormatServerEvent(const ServerEvent& event) {
   return "event: " + event.name + "\ndata: " + event.data + "\n\n";
 }

@@ -46,6 +46,8 @@ ServerEvent ClickResultEvent(uint64_t click, long result);
 ServerEvent PrintEvent(uint64_t panel, uint64_t job);
 // A window of the program came to the front: so does the browser's.
 ServerEvent FocusEvent();
+// An address of the web that the shell opens in a new tab of its browser.
+ServerEvent OpenTabEvent(std::wstring_view address);
 
 // "event: NAME\ndata: DATA\n\n"
 std::string FormatServerEvent(const ServerEvent& event);

@@ -5,7 +5,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# The toolchain file counts only when the build folder is made: later runs
+# pass it unused.
+cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake >/dev/null
 cmake --build build/win
 

@@ -64,4 +64,10 @@ done
 status=0
 wait "$program_pid" || status=$?
 program_pid=""
-echo "QuentorErase.exe ended with exit code $status"
+# Every normal end of the program gives exit code 1.
+if [ "$status" -eq 1 ]; then
+  echo "Quentor Erase ended."
+else
+  echo "QuentorErase.exe ended with exit code $status" >&2
+  exit "$status"
+fi

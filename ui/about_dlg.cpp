@@ -3,10 +3,10 @@
 #include "htmlview/html_escape.h"
 #include "htmlview/html_fragment.h"
 #include "resources/resource_ids.h"
-#include "services/shell_open.h"
 #include "services/system_info.h"
 #include "ui/dialog_page.h"
 #include "ui/help_page.h"
+#include "ui/web_page.h"
 
 BEGIN_DHTML_EVENT_MAP(CAboutDlg)
 DHTML_EVENT_ONCLICK(L"control", OnControlClick)
@@ -39,6 +39,6 @@ HRESULT CAboutDlg::OnControlClick(IHTMLElement* element) {
 }
 
 HRESULT CAboutDlg::OnUrlClick(IHTMLElement*) {
-  ShellOpen(m_hWnd, HelpPageAddress(), CString(), CString());
+  OpenWebPage(HelpPageAddress());
   return 1;
 }

@@ -1,12 +1,12 @@
 #include "framework/cwinapp.h"
 #include "services/log.h"
-#include "services/shell_open.h"
 #include "ui/about_dlg.h"
 #include "ui/help_page.h"
 #include "ui/language_dlg.h"
 #include "ui/language_settings.h"
 #include "ui/statistics_dlg.h"
 #include "ui/ui_controller.h"
+#include "ui/web_page.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ bool IsAsciiAlphanumeric(wchar_t ch) {
   return (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z') || (ch >= L'0' && ch <= L'9');
 }
 
-// Letters, digits, '-' and '.', not beginning with '-': nothing that the
-// browser could take for a switch or for more than one address.
+// Letters, digits, '-' and '.', not beginning with '-': a host name and
+// nothing that could make the address name more than that site.
 bool IsHostName(const CString& name) {
   if (name.IsEmpty() || name.GetAt(0) == L'-') return false;
   for (int i = 0; i < name.GetLength(); ++i) {
@@ -50,12 +50,6 @@ bool IsHostName(const CString& name) {
     if (!IsAsciiAlphanumeric(ch) && ch != L'-' && ch != L'.') return false;
   }
   return true;
-}
-
-CString CurrentDirectory() {
-  wchar_t folder[MAX_PATH] = L"";
-  DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
-  return length > 0 && length < MAX_PATH ? CString(folder) : CString();
 }
 
 }  // namespace
@@ -103,14 +97,14 @@ bool CUIController::RunsImmediateCommand(const CString& cid, ElementRef element)
 
 void CUIController::OpenDomain(const CString& domain) {
   if (!IsHostName(domain)) return;
-  ShellOpen(NoticeWindow(), L"iexplore.exe", L"http://" + domain + L"/", CurrentDirectory());
+  OpenWebPage(L"http://" + domain + L"/");
 }
 
 void CUIController::RunGeneralCommand(const CString& cid) {
   if (cid == L"btn_scan") {
     if (!IsRunning()) SetState(Scanning);
   } else if (cid == L"btn_help") {
-    ShellOpen(NoticeWindow(), HelpPageAddress(), CString(), CString());
+    OpenWebPage(HelpPageAddress());
   } else if (cid == L"btn_about") {
     CAboutDlg about(L"Common\\about_layout.html", language, AfxGetMainWnd());
     about.DoModal();
@@ -236,5 +230,3 @@ void CUIController::RebuildPluginsArea() {
 void CUIController::RefreshDetailsArea() {
   if (auto area = Element(L"DetailsArea")) BuildDetailsArea(area);
 }
-
-HWND CUIController::NoticeWindow() const { return owner ? owner->GetNoticeWindow() : nullptr; }

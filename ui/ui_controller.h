@@ -136,7 +136,6 @@ class CUIController : public CPluginOwner {
   void ShowLanguageWindow();
   void ShowDomainListWindow(CDomainListDlg& window);
   void RunStateCommand(const CString& cid);
-  HWND NoticeWindow() const;
 
   int state = Welcome;
   std::vector<std::unique_ptr<CPlugin>> cleaners;

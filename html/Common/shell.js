@@ -207,13 +207,17 @@
 
   // ----- Input from the user -----
 
-  function followLink(link) {
-    const address = new URL(link.getAttribute('href'), link.baseURI);
+  // Addresses of the web open apart from the shell, in a new tab.
+  function openOutside(address) {
     if (address.protocol === 'http:' || address.protocol === 'https:') {
       if (address.origin !== window.location.origin) {
         window.open(address.href, '_blank', 'noopener,noreferrer');
       }
     }
+  }
+
+  function followLink(link) {
+    openOutside(new URL(link.getAttribute('href'), link.baseURI));
   }
 
   function onClick(panel, event) {
@@ -319,6 +323,7 @@
     result: finishClick,
     print,
     focus: () => window.focus(),
+    open: (message) => openOutside(new URL(message.address)),
   };
 
   const events = new EventSource('/api/events');

@@ -55,6 +55,13 @@ TEST(ViewMessagesTest, EventsAreOneDataLineEach) {
       << text;
 }
 
+TEST(ViewMessagesTest, OpenTabEventCarriesTheAddressAsText) {
+  EXPECT_EQ(FormatServerEvent(OpenTabEvent(L"http://a.example/\"x\"")),
+            "event: open\ndata: "
+            R"({"address":"http://a.example/\"x\""})"
+            "\n\n");
+}
+
 TEST(ViewMessagesTest, PanelEventNamesItsHandledIds) {
   PanelFrame frame;
   frame.id = 4;

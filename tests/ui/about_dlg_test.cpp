@@ -37,7 +37,8 @@ TEST(AboutDlgTest, ShowsTheVersionOpensTheHelpPageAndClosesByItsButton) {
   EXPECT_NE(about_text.Find(L"Version 0.0.0.0"), -1) << about_text.str();
   EXPECT_EQ(results, (std::vector<long>{1, 0, 0}));
   EXPECT_TRUE(open_after_clicks);
-  EXPECT_EQ(shell.opened(), std::vector<std::wstring>{HelpPageAddress().str()});
+  EXPECT_EQ(shell.webPages(), std::vector<std::wstring>{HelpPageAddress().str()});
+  EXPECT_TRUE(shell.opened().empty());
   EXPECT_EQ(HelpPageAddress().Left(7), L"http://");
   EXPECT_EQ(HelpPageAddress().Right(14), L"/faq/erase.asp");
 }

@@ -30,18 +30,13 @@ struct CommandCase {
   std::map<int, const wchar_t*> in;
 };
 
-const std::wstring kHelp = L"open: " + HelpPageAddress().str();
+const std::wstring kHelp = L"tab " + HelpPageAddress().str();
 
 // Every command the dispatcher itself knows, with the windows closed by
 // their close buttons as soon as they show.
 const CommandCase kCommands[] = {
     {L"noref", nullptr, nullptr, 1, L"", {}},
-    {L"opendomain",
-     nullptr,
-     L"www.example.com",
-     1,
-     L"open: iexplore.exe http://www.example.com/ <dir>",
-     {}},
+    {L"opendomain", nullptr, L"www.example.com", 1, L"tab http://www.example.com/", {}},
     // Only host names open: no switches, no second address, no path.
     {L"opendomain", nullptr, L"-private www.example.com", 1, L"", {}},
     {L"opendomain", nullptr, L"a.com\" \"file:c:", 1, L"", {}},
@@ -139,14 +134,9 @@ class ClickDispatchTest : public ControllerTest {
       effect.Add(L"cancel");
     }
     for (const std::wstring& caption : driver.captions) effect.Add(L"window " + caption);
-    for (std::wstring line : ShellRecorder::opened()) {
-      size_t directory = line.find(L' ' + CurrentDirectory());
-      if (directory != std::wstring::npos &&
-          directory + 1 + CurrentDirectory().size() == line.size()) {
-        line = line.substr(0, directory) + L" <dir>";
-      }
-      effect.Add(L"open: " + line);
-    }
+    // Web pages open in the view's browser; nothing starts a program.
+    for (const std::wstring& line : ShellRecorder::opened()) effect.Add(L"shell " + line);
+    for (const std::wstring& address : ShellRecorder::webPages()) effect.Add(L"tab " + address);
     std::wstring run = ReadRegistryText(HKEY_LOCAL_MACHINE, kProductKey, L"Run");
     if (run != L"(none)") effect.Add(L"run " + run);
     std::wstring switched;
@@ -156,12 +146,6 @@ class ClickDispatchTest : public ControllerTest {
     }
     if (!switched.empty()) effect.Add(L"switched" + switched);
     return effect;
-  }
-
-  static std::wstring CurrentDirectory() {
-    wchar_t folder[MAX_PATH] = L"";
-    GetCurrentDirectoryW(MAX_PATH, folder);
-    return folder;
   }
 };
 

@@ -241,6 +241,23 @@ TEST_F(MainDlgTest, NoticesNotPostedByACleanerAreIgnored) {
   EXPECT_EQ(main_->GetController().GetState(), Welcome);
 }
 
+TEST_F(MainDlgTest, ACleanersNoticeIsTakenOnceAndOnlyAsTheKindPosted) {
+  main_ = LoadedMainWindow(nullptr);
+  ASSERT_TRUE(main_);
+  CUIController& controller = main_->GetController();
+  // The last cleaner's scan notice ends a scan in the results.
+  ASSERT_TRUE(PostDoneNotice(main_->m_hWnd, kScanDoneMessage, L"RecycleBin", kResultDone));
+  MSG posted;
+  ASSERT_TRUE(PeekMessageW(&posted, main_->m_hWnd, kScanDoneMessage, kScanDoneMessage, PM_REMOVE));
+  EXPECT_EQ(main_->SendMessage(kProgressMessage, posted.wParam, 0), 1);
+  EXPECT_EQ(controller.GetState(), Welcome);
+  EXPECT_EQ(main_->SendMessage(kScanDoneMessage, posted.wParam, posted.lParam), 1);
+  EXPECT_EQ(controller.GetState(), ScanResults);
+  controller.SetState(Welcome);
+  EXPECT_EQ(main_->SendMessage(kScanDoneMessage, posted.wParam, posted.lParam), 1);
+  EXPECT_EQ(controller.GetState(), Welcome);
+}
+
 TEST_F(MainDlgTest, HeaderClickOfAMissingTableSortsNothingAndRestoresTheCursor) {
   main_ = LoadedMainWindow(nullptr);
   ASSERT_TRUE(main_);

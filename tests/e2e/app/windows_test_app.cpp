@@ -1,23 +1,37 @@
 // A test program for the end-to-end tests of the secondary windows: the
 // controller on the real main page, with two test cleaners, in a window that
 // routes the page's clicks and the cleaners' notices to it as the main window
-// does. Shell opens are dropped: no test starts a browser of its own.
+// does, and message boxes shown in the view. Shell opens are not run: each is
+// noted in the file that QE_SHELL_LOG names, so a test sees that none came.
 #include <windows.h>
 
 #include <memory>
 
 #include "engine/plugin_messages.h"
 #include "framework/cwinapp.h"
+#include "framework/scoped_handle.h"
 #include "services/shell_open.h"
 #include "services/text_file.h"
 #include "tests/e2e/app/windows_test_dialogs.h"
 #include "tests/support/test_plugin.h"
 #include "ui/html_page_dlg.h"
+#include "ui/message_box.h"
+#include "ui/message_box_dlg.h"
 #include "ui/ui_controller.h"
 
 namespace {
 
-void DropShellOpen(HWND, const CString&, const CString&, const CString&) {}
+void NoteShellOpen(HWND, const CString& file, const CString&, const CString&) {
+  wchar_t path[MAX_PATH] = L"";
+  const DWORD length = GetEnvironmentVariableW(L"QE_SHELL_LOG", path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  ScopedHandle log(CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  const CString line = file + L"\n";
+  DWORD written = 0;
+  WriteFile(log.Get(), line.GetString(), static_cast<DWORD>(line.GetLength() * sizeof(wchar_t)),
+            &written, nullptr);
+}
 
 // A test cleaner whose names stay in every language.
 class NamedPlugin : public TestPlugin {
@@ -108,7 +122,8 @@ END_DHTML_EVENT_MAP()
 class WindowsTestApp : public CWinApp {
  public:
   BOOL InitInstance() override {
-    SetShellOpenHandler(&DropShellOpen);
+    SetShellOpenHandler(&NoteShellOpen);
+    SetMessageBoxHandler(&ShowMessageBoxInView);
     // Pages, fragments and lists are found relative to the program's folder.
     SetCurrentDirectoryW(GetProgramFolder());
     m_pMainWnd = &main_;

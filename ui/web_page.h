@@ -1,0 +1,12 @@
+#pragma once
+
+#include "framework/cstring.h"
+
+// Opens an address of the web in a new tab of the browser that shows the
+// view; the program itself starts no browser. Without a browser showing the
+// view nothing opens.
+void OpenWebPage(const CString& address);
+
+// Where web pages open: tests record them. Null restores the view.
+using WebPageHandler = void (*)(const CString& address);
+void SetWebPageHandler(WebPageHandler handler);
