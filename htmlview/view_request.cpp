@@ -71,6 +71,17 @@ ViewRouteResult RouteApi(std::string_view method, std::string_view path) {
   return Result(ViewRoute::kNotFound);
 }
 
+ViewRouteResult RouteWithCookie(std::string_view method, std::string_view path) {
+  if (path.substr(0, 5) == "/api/") return RouteApi(method, path);
+  if (method != "GET") return Result(ViewRoute::kMethodNotAllowed);
+  if (path == "/") return Result(ViewRoute::kShell);
+  std::optional<std::string> file = PageFolderPath(path);
+  if (!file) return Result(ViewRoute::kBadPath);
+  ViewRouteResult result = Result(ViewRoute::kStaticFile);
+  result.file = std::move(*file);
+  return result;
+}
+
 }  // namespace
 
 std::string ViewSession::CookieName() const { return "qe_view_" + std::to_string(port); }
@@ -175,14 +186,12 @@ ViewRouteResult RouteViewRequest(const ViewRequest& request, const ViewSession& 
   if (!HasSessionCookie(request.cookie, session.CookieName(), session.cookie_value)) {
     return Result(ViewRoute::kRefused);
   }
-  if (path.substr(0, 5) == "/api/") return RouteApi(request.method, path);
-  if (request.method != "GET") {
-    return Result(ViewRoute::kMethodNotAllowed);
-  }
-  if (path == "/") return Result(ViewRoute::kShell);
-  std::optional<std::string> file = PageFolderPath(path);
-  if (!file) return Result(ViewRoute::kBadPath);
-  ViewRouteResult result = Result(ViewRoute::kStaticFile);
-  result.file = std::move(*file);
+  ViewRouteResult result = RouteWithCookie(request.method, path);
+  result.authenticated = true;
   return result;
+}
+
+bool RouteTakesBody(ViewRoute route) {
+  return route == ViewRoute::kClick || route == ViewRoute::kState || route == ViewRoute::kClose ||
+         route == ViewRoute::kPrinted;
 }

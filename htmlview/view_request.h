@@ -33,8 +33,9 @@ enum class ViewRoute {
 
 struct ViewRouteResult {
   ViewRoute route = ViewRoute::kNotFound;
-  std::string file;   // kStaticFile: path relative to the page folder, '/' separated
-  std::string token;  // kOpen: the token offered
+  std::string file;            // kStaticFile: path relative to the page folder, '/' separated
+  std::string token;           // kOpen: the token offered
+  bool authenticated = false;  // the request showed the session cookie to our Host and Origin
 };
 
 // The session's name and value, fixed for the life of the server.
@@ -45,6 +46,8 @@ struct ViewSession {
 };
 
 ViewRouteResult RouteViewRequest(const ViewRequest& request, const ViewSession& session);
+// The routes whose request body is read: the POSTs of the API.
+bool RouteTakesBody(ViewRoute route);
 
 // Each check on its own, for the router and its tests.
 bool IsOwnHost(std::string_view host, unsigned short port);

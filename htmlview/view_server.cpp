@@ -14,12 +14,14 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "htmlview/utf8.h"
+#include "htmlview/view_connections.h"
 #include "htmlview/view_request.h"
 
 namespace asio = boost::asio;
@@ -29,7 +31,13 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr size_t kBodyLimit = 16 * 1024 * 1024;
+// The largest body is a click's: it carries the form controls changed since
+// the program last answered a click, each twice (after and before), about 70
+// bytes for a checkbox. Each tick of a box is itself a click, so a click
+// carries more than a few controls only when the program is slow to answer.
+// 256 KiB holds about 3,700 changed boxes: every row of a details table of
+// thousands of sites ticked before one answer comes.
+constexpr size_t kBodyLimit = 256 * 1024;
 constexpr auto kTokenLifetime = std::chrono::minutes(5);
 constexpr size_t kMaxPendingTokens = 8;
 
@@ -78,11 +86,26 @@ struct OutboxItem {
 
 class ServerImpl;
 
+// A place among the server's open connections, given back when it goes.
+class ConnectionSlot {
+ public:
+  ConnectionSlot(ServerImpl* server, uint64_t id) : server_(server), id_(id) {}
+  ConnectionSlot(ConnectionSlot&& other) noexcept
+      : server_(std::exchange(other.server_, nullptr)), id_(other.id_) {}
+  ConnectionSlot& operator=(ConnectionSlot&&) = delete;
+  ~ConnectionSlot();
+  uint64_t id() const { return id_; }
+
+ private:
+  ServerImpl* server_;
+  uint64_t id_;
+};
+
 // One shell's event stream: a response that never ends, written event by event.
 class EventStream : public std::enable_shared_from_this<EventStream> {
  public:
-  EventStream(tcp::socket socket, ServerImpl* server, uint64_t id)
-      : socket_(std::move(socket)), server_(server), id_(id) {}
+  EventStream(tcp::socket socket, ConnectionSlot slot, ServerImpl* server, uint64_t id)
+      : socket_(std::move(socket)), slot_(std::move(slot)), server_(server), id_(id) {}
 
   void Start();
   void Send(const SharedText& text);
@@ -93,6 +116,7 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
   void Closed();
 
   tcp::socket socket_;
+  ConnectionSlot slot_;
   ServerImpl* server_;
   uint64_t id_;
   std::deque<SharedText> queue_;
@@ -103,27 +127,39 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket socket, ServerImpl* server)
-      : socket_(std::move(socket)), server_(server) {}
-  void Start() { ReadRequest(); }
+  HttpSession(tcp::socket socket, ConnectionSlot slot, ServerImpl* server)
+      : stream_(std::move(socket)), slot_(std::move(slot)), server_(server) {}
+  void Start() { ReadHeader(); }
+  // Closes the connection; what it waits for ends.
+  void Drop() { stream_.close(); }
 
  private:
-  void ReadRequest();
-  void Handle();
+  void ReadHeader();
+  void Route();
+  void ReadBody(ViewRouteResult route);
+  void Handle(const ViewRouteResult& route, const std::string& body);
   void Reply(http::status status, std::string body = std::string(),
              std::string_view content_type = "text/plain; charset=utf-8");
   void Write(std::shared_ptr<http::response<http::string_body>> response);
 
-  tcp::socket socket_;
+  beast::tcp_stream stream_;
+  ConnectionSlot slot_;
   ServerImpl* server_;
   beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<http::request_parser<http::empty_body>> header_;
+  std::optional<http::request_parser<http::string_body>> request_;
+  unsigned version_ = 11;
+  bool keep_alive_ = false;
 };
 
 class ServerImpl final : public ViewServer {
  public:
-  ServerImpl(std::wstring page_folder, ViewServerListener* listener)
-      : acceptor_(io_), folder_(std::move(page_folder)), listener_(listener) {}
+  ServerImpl(std::wstring page_folder, ViewServerListener* listener, ViewServerLimits limits)
+      : limits_(limits),
+        connections_(limits.max_connections),
+        acceptor_(io_),
+        folder_(std::move(page_folder)),
+        listener_(listener) {}
 
   ~ServerImpl() override {
     io_.stop();
@@ -167,6 +203,14 @@ class ServerImpl final : public ViewServer {
   const ViewSession& session() const { return session_; }
   const std::wstring& folder() const { return folder_; }
   ViewServerListener* listener() const { return listener_; }
+  const ViewServerLimits& limits() const { return limits_; }
+
+  void Authenticate(const ConnectionSlot& slot) { connections_.Authenticate(slot.id()); }
+
+  void Forget(uint64_t connection) {
+    connections_.Remove(connection);
+    sessions_.erase(connection);
+  }
 
   bool TakeToken(const std::string& offered) {
     std::lock_guard lock(mutex_);
@@ -180,9 +224,9 @@ class ServerImpl final : public ViewServer {
     return false;
   }
 
-  void OpenStream(tcp::socket socket) {
+  void OpenStream(tcp::socket socket, ConnectionSlot slot) {
     uint64_t id = next_stream_++;
-    auto stream = std::make_shared<EventStream>(std::move(socket), this, id);
+    auto stream = std::make_shared<EventStream>(std::move(socket), std::move(slot), this, id);
     streams_[id] = stream;
     stream->Start();
     listener_->OnShellConnected(id);
@@ -206,9 +250,25 @@ class ServerImpl final : public ViewServer {
   void Accept() {
     acceptor_.async_accept([this](beast::error_code error, tcp::socket socket) {
       if (error == asio::error::operation_aborted) return;
-      if (!error) std::make_shared<HttpSession>(std::move(socket), this)->Start();
+      if (!error) Admit(std::move(socket));
       Accept();
     });
+  }
+
+  // A connection refused for want of a place closes as the socket goes.
+  void Admit(tcp::socket socket) {
+    ViewConnections::Admission admission = connections_.Admit();
+    if (admission.evicted) {
+      auto evicted = sessions_.find(*admission.evicted);
+      if (evicted != sessions_.end()) {
+        if (auto session = evicted->second.lock()) session->Drop();
+      }
+    }
+    if (admission.id == 0) return;
+    auto session =
+        std::make_shared<HttpSession>(std::move(socket), ConnectionSlot(this, admission.id), this);
+    sessions_[admission.id] = session;
+    session->Start();
   }
 
   void Queue(uint64_t shell, std::vector<ServerEvent> events) {
@@ -246,6 +306,12 @@ class ServerImpl final : public ViewServer {
     }
   }
 
+  const ViewServerLimits limits_;
+  // Declared before io_: the sessions that io_ still holds give their
+  // places back as it goes.
+  ViewConnections connections_;
+  std::map<uint64_t, std::weak_ptr<HttpSession>> sessions_;
+
   asio::io_context io_;
   tcp::acceptor acceptor_;
   std::thread thread_;
@@ -261,6 +327,10 @@ class ServerImpl final : public ViewServer {
   std::map<uint64_t, std::shared_ptr<EventStream>> streams_;
   uint64_t next_stream_ = 1;
 };
+
+ConnectionSlot::~ConnectionSlot() {
+  if (server_) server_->Forget(id_);
+}
 
 template <typename Response>
 void AddSecurityHeaders(Response& response) {
@@ -313,18 +383,21 @@ void EventStream::Closed() {
   server_->StreamClosed(id_);
 }
 
-void HttpSession::ReadRequest() {
-  parser_.emplace();
-  parser_->body_limit(kBodyLimit);
-  http::async_read(socket_, buffer_, *parser_,
-                   [self = shared_from_this()](beast::error_code error, size_t) {
-                     if (error) return;
-                     self->Handle();
-                   });
+void HttpSession::ReadHeader() {
+  header_.emplace();
+  // The body's size is judged once the request is accepted. (No limit at all
+  // would refuse every announced size here.)
+  header_->body_limit(std::numeric_limits<uint64_t>::max());
+  stream_.expires_after(server_->limits().deadline);
+  http::async_read_header(stream_, buffer_, *header_,
+                          [self = shared_from_this()](beast::error_code error, size_t) {
+                            if (!error) self->Route();
+                          });
 }
 
-void HttpSession::Handle() {
-  const auto& message = parser_->get();
+void HttpSession::Route() {
+  const auto& message = header_->get();
+  version_ = message.version();
   ViewRequest request;
   request.method = std::string(message.method_string());
   request.target = std::string(message.target());
@@ -334,9 +407,31 @@ void HttpSession::Handle() {
   }
   request.cookie = std::string(message[http::field::cookie]);
   ViewRouteResult route = RouteViewRequest(request, server_->session());
-  ViewServerListener* listener = server_->listener();
-  const std::string& body = message.body();
+  if (route.authenticated) server_->Authenticate(slot_);
+  // Only the cookie's holder keeps the connection, and only with no body left unread.
+  keep_alive_ = message.keep_alive() && route.authenticated && header_->is_done();
+  if (!route.authenticated || !RouteTakesBody(route.route)) return Handle(route, std::string());
+  if (header_->content_length().value_or(0) > kBodyLimit) {
+    keep_alive_ = false;
+    return Reply(http::status::payload_too_large, "Payload too large");
+  }
+  ReadBody(std::move(route));
+}
 
+void HttpSession::ReadBody(ViewRouteResult route) {
+  request_.emplace(std::move(*header_));
+  request_->body_limit(kBodyLimit);
+  stream_.expires_after(server_->limits().deadline);
+  http::async_read(stream_, buffer_, *request_,
+                   [self = shared_from_this(), route](beast::error_code error, size_t) {
+                     if (error) return;
+                     self->keep_alive_ = self->request_->get().keep_alive();
+                     self->Handle(route, self->request_->get().body());
+                   });
+}
+
+void HttpSession::Handle(const ViewRouteResult& route, const std::string& body) {
+  ViewServerListener* listener = server_->listener();
   switch (route.route) {
     case ViewRoute::kRefused:
       return Reply(http::status::forbidden, "Forbidden");
@@ -348,8 +443,8 @@ void HttpSession::Handle() {
       return Reply(http::status::method_not_allowed, "Method not allowed");
     case ViewRoute::kOpen: {
       if (!server_->TakeToken(route.token)) return Reply(http::status::forbidden, "Forbidden");
-      auto response = std::make_shared<http::response<http::string_body>>(http::status::see_other,
-                                                                          message.version());
+      auto response =
+          std::make_shared<http::response<http::string_body>>(http::status::see_other, version_);
       response->set(http::field::location, "/");
       response->set(http::field::set_cookie, server_->session().CookieName() + "=" +
                                                  server_->session().cookie_value +
@@ -366,7 +461,7 @@ void HttpSession::Handle() {
       return Reply(http::status::ok, std::move(bytes), ContentTypeFor(file));
     }
     case ViewRoute::kEvents:
-      server_->OpenStream(std::move(socket_));
+      server_->OpenStream(stream_.release_socket(), std::move(slot_));
       return;
     case ViewRoute::kClick:
       if (auto click = ParseClickRequest(body)) {
@@ -396,8 +491,7 @@ void HttpSession::Handle() {
 }
 
 void HttpSession::Reply(http::status status, std::string body, std::string_view content_type) {
-  auto response =
-      std::make_shared<http::response<http::string_body>>(status, parser_->get().version());
+  auto response = std::make_shared<http::response<http::string_body>>(status, version_);
   if (!body.empty()) response->set(http::field::content_type, std::string(content_type));
   response->body() = std::move(body);
   Write(response);
@@ -405,24 +499,26 @@ void HttpSession::Reply(http::status status, std::string body, std::string_view 
 
 void HttpSession::Write(std::shared_ptr<http::response<http::string_body>> response) {
   AddSecurityHeaders(*response);
-  response->keep_alive(parser_->get().keep_alive());
+  response->keep_alive(keep_alive_);
   response->prepare_payload();
-  http::async_write(socket_, *response,
+  stream_.expires_after(server_->limits().deadline);
+  http::async_write(stream_, *response,
                     [self = shared_from_this(), response](beast::error_code error, size_t) {
                       if (error || !response->keep_alive()) {
                         beast::error_code ignored;
-                        self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+                        self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
                         return;
                       }
-                      self->ReadRequest();
+                      self->ReadHeader();
                     });
 }
 
 }  // namespace
 
 std::unique_ptr<ViewServer> ViewServer::Start(std::wstring page_folder,
-                                              ViewServerListener* listener) {
-  auto server = std::make_unique<ServerImpl>(std::move(page_folder), listener);
+                                              ViewServerListener* listener,
+                                              ViewServerLimits limits) {
+  auto server = std::make_unique<ServerImpl>(std::move(page_folder), listener, limits);
   if (!server->Listen()) return nullptr;
   return server;
 }

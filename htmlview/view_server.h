@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,13 +23,25 @@ class ViewServerListener {
   virtual void OnPrinted(PanelRequest request) = 0;
 };
 
+// What the server lets one peer hold. Event streams are long-lived and have
+// no deadline.
+struct ViewServerLimits {
+  // For a request's header from the moment a connection, new or kept alive,
+  // waits for it; and again for an accepted request's body and for a response.
+  std::chrono::milliseconds deadline = std::chrono::seconds(5);
+  // Open connections; when all are taken, the oldest one that has not shown
+  // the session cookie is closed for a newcomer.
+  size_t max_connections = 128;
+};
+
 // The loopback HTTP server of the view, on a thread of its own: serves the
 // shell and the files of the page folder to the holder of the session cookie,
 // streams events to every connected shell and passes their requests on.
 class ViewServer {
  public:
   // Binds 127.0.0.1 on a free port and starts; null when that fails.
-  static std::unique_ptr<ViewServer> Start(std::wstring page_folder, ViewServerListener* listener);
+  static std::unique_ptr<ViewServer> Start(std::wstring page_folder, ViewServerListener* listener,
+                                           ViewServerLimits limits = {});
   virtual ~ViewServer() = default;
 
   virtual unsigned short port() const = 0;

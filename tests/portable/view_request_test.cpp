@@ -110,8 +110,9 @@ TEST(ViewRequestTest, RoutesByMethodAndPathAfterTheChecks) {
       {"GET", "/Common/../x", ViewRoute::kBadPath},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RouteViewRequest(Request(c.method, c.target), Session()).route, c.route)
-        << c.method << " " << c.target;
+    ViewRouteResult result = RouteViewRequest(Request(c.method, c.target), Session());
+    EXPECT_EQ(result.route, c.route) << c.method << " " << c.target;
+    EXPECT_TRUE(result.authenticated) << c.method << " " << c.target;
   }
   EXPECT_EQ(RouteViewRequest(Request("GET", "/Common/shell.css?v=1"), Session()).file,
             "Common/shell.css");
@@ -127,7 +128,9 @@ TEST(ViewRequestTest, RefusesForeignHostOriginOrMissingCookie) {
   ViewRequest wrong_cookie = Request("GET", "/");
   wrong_cookie.cookie = "qe_view_51234=00000000000000000000000000000000";
   for (const ViewRequest& request : {foreign_host, foreign_origin, no_cookie, wrong_cookie}) {
-    EXPECT_EQ(RouteViewRequest(request, Session()).route, ViewRoute::kRefused) << request.target;
+    ViewRouteResult result = RouteViewRequest(request, Session());
+    EXPECT_EQ(result.route, ViewRoute::kRefused) << request.target;
+    EXPECT_FALSE(result.authenticated) << request.target;
   }
 }
 
@@ -137,9 +140,21 @@ TEST(ViewRequestTest, TokenExchangeNeedsNoCookieButOurHost) {
   ViewRouteResult result = RouteViewRequest(open, Session());
   EXPECT_EQ(result.route, ViewRoute::kOpen);
   EXPECT_EQ(result.token, "abc123");
+  EXPECT_FALSE(result.authenticated);
   open.host = "evil.example:51234";
   EXPECT_EQ(RouteViewRequest(open, Session()).route, ViewRoute::kRefused);
   EXPECT_EQ(RouteViewRequest(Request("GET", "/open?x=1"), Session()).route, ViewRoute::kRefused);
+}
+
+TEST(ViewRequestTest, OnlyThePostsOfTheApiHaveABodyToRead) {
+  for (ViewRoute route :
+       {ViewRoute::kClick, ViewRoute::kState, ViewRoute::kClose, ViewRoute::kPrinted}) {
+    EXPECT_TRUE(RouteTakesBody(route));
+  }
+  for (ViewRoute route : {ViewRoute::kRefused, ViewRoute::kOpen, ViewRoute::kShell,
+                          ViewRoute::kStaticFile, ViewRoute::kEvents, ViewRoute::kBadPath}) {
+    EXPECT_FALSE(RouteTakesBody(route));
+  }
 }
 
 TEST(ViewRequestTest, ContentTypesByExtension) {
