@@ -2,6 +2,8 @@
 // windows, sends them what the shell and Windows would, and sets up the
 // registry state a test starts from. Prints one result line.
 //   e2e_probe window                  "visible", "hidden" or "none"
+//   e2e_probe copy                    "running" while a copy holds the program's
+//                                     one-copy mutex, else "none"
 //   e2e_probe tray MOUSE_MESSAGE      a tray notification (e.g. 515: double click)
 //   e2e_probe command ID              a menu command posted to the main window
 //   e2e_probe end-session             WM_QUERYENDSESSION, prints the answer
@@ -31,6 +33,7 @@ namespace {
 
 constexpr wchar_t kTitle[] = L"Quentor Erase";
 constexpr wchar_t kTrayClass[] = L"QuentorEraseTray";
+constexpr wchar_t kInstanceMutex[] = L"QuentorEraser Anti-Second-Instance Mutex";
 constexpr wchar_t kProductKey[] = L"SOFTWARE\\QuentorEraser";
 constexpr UINT kTrayMessage = 40102;
 constexpr UINT kTrayIconId = 138;
@@ -75,6 +78,13 @@ int Fail(const char* what) {
 int Window() {
   HWND main = MainWindow();
   std::printf("%s\n", !main ? "none" : IsWindowVisible(main) ? "visible" : "hidden");
+  return 0;
+}
+
+int Copy() {
+  HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMutex);
+  std::printf("%s\n", mutex ? "running" : "none");
+  if (mutex) CloseHandle(mutex);
   return 0;
 }
 
@@ -278,6 +288,7 @@ int FilesLeft(const wchar_t* list_path) {
 int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"window") return Window();
+  if (command == L"copy") return Copy();
   if (command == L"tray" && argc > 2) return Tray(static_cast<UINT>(_wtoi(argv[2])));
   if (command == L"command" && argc > 2) return Command(static_cast<UINT>(_wtoi(argv[2])));
   if (command == L"end-session") return EndSession();
