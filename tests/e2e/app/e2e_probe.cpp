@@ -32,6 +32,7 @@
 namespace {
 
 constexpr wchar_t kTitle[] = L"Quentor Erase";
+constexpr wchar_t kProgramFile[] = L"QuentorErase.exe";
 constexpr wchar_t kTrayClass[] = L"QuentorEraseTray";
 constexpr wchar_t kInstanceMutex[] = L"QuentorEraser Anti-Second-Instance Mutex";
 constexpr wchar_t kProductKey[] = L"SOFTWARE\\QuentorEraser";
@@ -42,7 +43,35 @@ constexpr const wchar_t* kBuiltInCleaners[] = {
     L"NetscapeHistory", L"NetscapeCookies", L"NetscapeFileCache", L"NetscapeFormsManager",
     L"WinRecUsed",      L"MSOfficeRecUsed", L"MessageHistory",    L"RecycleBin"};
 
-HWND MainWindow() { return FindWindowW(nullptr, kTitle); }
+bool IsProgramProcess(DWORD process_id) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+  if (!process) return false;
+  wchar_t path[MAX_PATH] = L"";
+  DWORD length = MAX_PATH;
+  const bool named = QueryFullProcessImageNameW(process, 0, path, &length) != FALSE;
+  CloseHandle(process);
+  const wchar_t* name = std::wcsrchr(path, L'\\');
+  return named && name && _wcsicmp(name + 1, kProgramFile) == 0;
+}
+
+BOOL CALLBACK FindMainWindow(HWND window, LPARAM parameter) {
+  wchar_t title[64] = L"";
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (GetWindowTextW(window, title, 64) && wcscmp(title, kTitle) == 0 &&
+      IsProgramProcess(process)) {
+    *reinterpret_cast<HWND*>(parameter) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The program's window alone: other tests' programs show windows of that title too.
+HWND MainWindow() {
+  HWND found = nullptr;
+  EnumWindows(&FindMainWindow, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
 
 struct TraySearch {
   DWORD process = 0;
