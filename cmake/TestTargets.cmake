@@ -11,11 +11,30 @@ if(WIN32)
   set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine_prefix)
 endif()
 
+# Test code wants no heavy optimisation; the code under test keeps the build's.
+set(QE_TEST_OPTIMIZATION $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+
+# The Windows headers every Windows test includes, compiled once by the first
+# test binary and reused by the others. (GCC drops the system-header mark of
+# what a precompiled header holds, which makes the C++ library's headers warn:
+# they stay out.)
+function(qe_precompile_test_headers name)
+  get_property(owner GLOBAL PROPERTY QE_TEST_PCH_OWNER)
+  if(owner)
+    target_precompile_headers(${name} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${name} PRIVATE <windows.h>)
+    set_property(GLOBAL PROPERTY QE_TEST_PCH_OWNER ${name})
+  endif()
+endfunction()
+
 function(qe_add_test name)
   add_executable(${name} ${ARGN})
+  target_compile_options(${name} PRIVATE ${QE_TEST_OPTIMIZATION})
   if(WIN32)
     add_test(NAME ${name} COMMAND ${QE_WINE_RUN} ${QE_WINEPREFIX} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+    qe_precompile_test_headers(${name})
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs a Windows program under Wine in the given prefix, never ~/.wine.
 #   wine-run.sh PREFIX PROGRAM [ARGS...]   run a program
-#   wine-run.sh --create PREFIX            make a fresh prefix
+#   wine-run.sh --create PREFIX            make a fresh prefix and keep its
+#                                          wineserver running
 #   wine-run.sh --stop PREFIX              end the prefix's wineserver
 set -e
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -11,8 +12,16 @@ case "$1" in
     export WINEPREFIX="$2"
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
-    wine wineboot -i >/dev/null 2>&1
-    wineserver -w
+    wine wineboot -i </dev/null >/dev/null 2>&1
+    # Without a window manager (Xvfb) Wine waits two seconds for one on every
+    # hide and destroy of a managed window.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    wineserver -k
+    # A server that outlives each program, and the desktop started anew under
+    # the setting above, their output away from the caller's pipes: callers
+    # need not wait for the prefix to go idle.
+    setsid wineserver -p </dev/null >/dev/null 2>&1
+    wine wineboot </dev/null >/dev/null 2>&1
     ;;
   --stop)
     export WINEPREFIX="$2"

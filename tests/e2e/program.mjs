@@ -50,12 +50,15 @@ function assertProbe(output, expected) {
 export const kNoReminderDue = '2000000000';
 
 // Registers the test file's clean-up: after each test, what was handed to the
-// returned function runs in reverse order, then the registry is reset.
+// returned function runs in reverse order; once no copy of the program is
+// left (an ended copy lets go of its one-copy mutex a moment after its Unix
+// process), the registry is reset.
 export function cleanUpAfterEachTest() {
   let cleanups = [];
   afterEach(async () => {
     for (const cleanup of cleanups.reverse()) await cleanup();
     cleanups = [];
+    await waitFor(async () => (await probe('copy')) === 'none', 'every copy to end');
     await resetRegistry();
   });
   return (cleanup) => cleanups.push(cleanup);

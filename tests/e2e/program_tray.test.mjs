@@ -3,7 +3,6 @@
 // the menu's commands as the shell and the menu would.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { setTimeout as sleep } from 'node:timers/promises';
 import {
   cleanUpAfterEachTest, kCommand, kNoReminderDue, kTray, mainFrame, openView, panel, probe,
   resetRegistry, startProgram, waitFor, waitForWindow, windowState,
@@ -80,10 +79,10 @@ test('the close box hides the window in a timed mode; the program goes on', asyn
   await mainPanel(page).locator('.qe-close').click();
   await waitForWindow('hidden');
   await panelHidden(page, true);
-  await sleep(1000);
-  assert.ok(program.isRunning());
+  // The tray still brings it back: it went on.
   await probe('tray', String(kTray.doubleClick));
   await panelHidden(page, false);
+  assert.ok(program.isRunning());
 });
 
 test('closing the browser closes the window, which ends the program in "manually"', async () => {

@@ -64,10 +64,13 @@ test('a click on a handled id runs its handler on the UI thread and shows its ch
 
 test('a click on an image inside the handled element is not handled', async () => {
   await main().locator('#hit img').click();
-  await page.waitForTimeout(1000);
-  assert.match(await out(), /^hit 1 /);
+  // Clicks are handled in order: once a later one shows, a handled image click
+  // would have shown too.
+  await main().locator('#text').click();
+  await main().locator('#out', { hasText: '<b>not bold</b>' }).waitFor();
   await main().locator('#hit').click({ position: { x: 5, y: 5 } });
-  await main().locator('#out', { hasText: 'hit 2 ' }).waitFor();
+  await main().locator('#out', { hasText: /^hit \d+ / }).waitFor();
+  assert.match(await out(), /^hit 2 .* by P$/);
 });
 
 test('a modal window runs over its owner, ends with EndDialog and the handler goes on', async () => {
@@ -106,19 +109,20 @@ test('print prints the print page with its content, from a window never on scree
 test('a checkbox whose handler returns nonzero is toggled back; zero keeps it', async () => {
   await main().locator('#cbrevert').click();
   await main().locator('#out', { hasText: 'cbrevert saw true' }).waitFor();
-  await page.waitForTimeout(200);
-  assert.equal(await main().locator('#cbrevert').isChecked(), false);
   await main().locator('#cbkeep').click();
   await main().locator('#out', { hasText: 'cbkeep saw true' }).waitFor();
-  await page.waitForTimeout(200);
-  assert.equal(await main().locator('#cbkeep').isChecked(), true);
+  // The kept click ends after the reverted one: its toggle shows both have ended.
+  await main().locator('#cbkeep:checked').waitFor();
+  assert.equal(await main().locator('#cbrevert').isChecked(), false);
 });
 
 test('a link whose handler returns nonzero does not navigate', async () => {
   const url = page.url();
   await main().locator('#link').click();
   await main().locator('#out', { hasText: 'link served' }).waitFor();
-  await page.waitForTimeout(300);
+  // A later click's change comes after the link click has ended.
+  await main().locator('#text').click();
+  await main().locator('#out', { hasText: '<b>not bold</b>' }).waitFor();
   assert.equal(page.url(), url);
   assert.equal(browser.context.pages().length, 1);
 });

@@ -96,7 +96,7 @@ TEST_F(PluginTest, CancelledRunsKeepTheirStateAndCountWhatWasErased) {
   TestPlugin plugin(NewId(), &owner_);
   plugin.scan = [](TestPlugin& self) { return self.RunUntilCancelled(); };
   plugin.StartScan(cancel_.Get());
-  Sleep(50);
+  ASSERT_TRUE(owner_.WaitForProgress());
   SetEvent(cancel_.Get());
   PluginTestOwner::Notice notice = {};
   ASSERT_TRUE(owner_.WaitForNotice(&notice));

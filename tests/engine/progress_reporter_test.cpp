@@ -4,8 +4,8 @@
 
 #include "engine/stats_sink.h"
 #include "framework/scoped_handle.h"
-#include "tests/support/test_plugin.h"
 #include "tests/support/plugin_test_owner.h"
+#include "tests/support/test_plugin.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ TEST_F(ProgressReporterTest, IntervalHoldsBackReportsUpToItsEndAcrossTheTickWrap
     reporter.ClearInterval();
     EXPECT_TRUE(reporter.Report(nullptr, 0, -1));
   }
-  PluginTestOwner::Notice none;
-  owner_.WaitForNotice(&none, 100);  // pumps the progress notices
+  ASSERT_TRUE(owner_.WaitForProgress(6));
   ASSERT_EQ(owner_.progress.size(), 6u);
   EXPECT_EQ(owner_.progress[0].text, L"Erasing a");
   EXPECT_EQ(owner_.progress[1].text, L"Erasing c");

@@ -8,7 +8,7 @@
 #include "ui/html_page_dlg.h"
 
 // Runs the thread's messages until the condition holds or the time is up.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeout_ms = 10000);
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeout_ms = 30000);
 
 // A page dialog that counts its completed loads.
 class LoadCountingDlg : public CHtmlPageDlg {

@@ -56,6 +56,11 @@ bool PluginTestOwner::WaitForNotice(Notice* notice, DWORD timeout_ms) {
   return true;
 }
 
+bool PluginTestOwner::WaitForProgress(size_t count, DWORD timeout_ms) {
+  return window_ &&
+         PumpMessagesUntil([this, count] { return progress.size() >= count; }, timeout_ms);
+}
+
 PluginTestOwner::Notice PluginTestOwner::Run(CPlugin& plugin, HANDLE cancel_event, bool erase) {
   if (erase) {
     plugin.StartErase(cancel_event);

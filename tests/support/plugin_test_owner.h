@@ -42,6 +42,10 @@ class PluginTestOwner : public CPluginOwner {
   // time-out.
   bool WaitForNotice(Notice* notice, DWORD timeout_ms = 30000);
 
+  // Runs the message loop until that many progress reports have arrived;
+  // false on time-out.
+  bool WaitForProgress(size_t count = 1, DWORD timeout_ms = 30000);
+
   // Starts the cleaner's scan or erase and waits for its notice and for its
   // worker to end.
   Notice Run(CPlugin& plugin, HANDLE cancel_event, bool erase);

@@ -27,7 +27,7 @@ class TestPlugin : public CPlugin {
     CProgressReporter reporter(this, L"Scanning ", cancelEvent);
     while (!reporter.IsCancelled()) {
       reporter.Report(L"item", 1, 2);
-      Sleep(5);
+      WaitForSingleObject(cancelEvent, 5);
     }
     return kResultCancelled;
   }

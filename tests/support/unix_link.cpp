@@ -44,7 +44,9 @@ bool StartUnixProgram(std::wstring command) {
 }
 
 bool WaitForPresence(const std::wstring& path, bool present) {
-  for (int i = 0; i < 200; ++i) {
+  constexpr ULONGLONG kHangMs = 30000;
+  const ULONGLONG end = GetTickCount64() + kHangMs;
+  while (GetTickCount64() < end) {
     // A dangling link has no attributes: look for the name in its folder.
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(path.c_str(), &found);

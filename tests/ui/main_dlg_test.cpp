@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "engine/plugin_messages.h"
@@ -27,10 +28,11 @@ const bool address_to_file =
 
 constexpr wchar_t kCleanerIds[][16] = {L"IEHistory", L"RecycleBin"};
 
-// Runs the messages until the quit message comes; its code, or nothing when
-// the time ran out.
-std::optional<int> PumpUntilQuit(DWORD timeout_ms) {
-  const ULONGLONG end = GetTickCount64() + timeout_ms;
+// Runs the messages until the quit message comes, or until `settled` holds
+// with no quit queued; the quit's code, or nothing.
+std::optional<int> PumpUntilQuit(const std::function<bool()>& settled = [] { return false; }) {
+  constexpr ULONGLONG kHangMs = 30000;
+  const ULONGLONG end = GetTickCount64() + kHangMs;
   while (GetTickCount64() < end) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -38,6 +40,7 @@ std::optional<int> PumpUntilQuit(DWORD timeout_ms) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
+    if (settled()) return std::nullopt;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
   return std::nullopt;
@@ -160,16 +163,16 @@ TEST_F(MainDlgTest, QuitRequestQuitsWithOneEvenWhileACleanerRuns) {
   main_->DispatchClick(Clickable(*main_, L"control", L"btn_scan").Get());
   ASSERT_EQ(main_->GetController().GetState(), Scanning);
   main_->SendMessage(kQuitRequestMessage);
-  EXPECT_EQ(PumpUntilQuit(5000), 1);
+  EXPECT_EQ(PumpUntilQuit(), 1);
 }
 
 TEST_F(MainDlgTest, EndOfSessionAndTrayExitQuitWithZero) {
   main_ = LoadedMainWindow(nullptr);
   ASSERT_TRUE(main_);
   EXPECT_EQ(main_->SendMessage(WM_QUERYENDSESSION), TRUE);
-  EXPECT_EQ(PumpUntilQuit(5000), 0);
+  EXPECT_EQ(PumpUntilQuit(), 0);
   main_->SendMessage(WM_COMMAND, ID_TRAY_EXIT);
-  EXPECT_EQ(PumpUntilQuit(5000), 0);
+  EXPECT_EQ(PumpUntilQuit(), 0);
   EXPECT_TRUE(questions.empty());
 }
 
@@ -185,7 +188,8 @@ TEST_P(CloseBoxTest, QuitsOrHidesByTheModeAfterThePendingRestartQuestion) {
   ASSERT_TRUE(main_);
   LeaveRestartPending();
   main_->PostMessage(WM_SYSCOMMAND, SC_CLOSE);
-  std::optional<int> quit = PumpUntilQuit(GetParam().quits ? 5000 : 1000);
+  std::optional<int> quit = PumpUntilQuit(
+      [&] { return !GetParam().quits && !questions.empty() && !main_->IsWindowVisible(); });
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_TRUE(questions[0].window_visible);
   EXPECT_FALSE(questions[0].quit_pending);

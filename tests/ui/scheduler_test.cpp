@@ -291,7 +291,7 @@ TEST_F(SchedulerTest, RealTimerFiresInTheMessageLoop) {
   StoreText(L"Run", L"dialy");
   const ULONGLONG start = GetTickCount64();
   CScheduler schedule(Key());
-  while (Stored(L"Last") == L"(none)" && GetTickCount64() - start < 20'000) {
+  while (Stored(L"Last") == L"(none)" && GetTickCount64() - start < 60'000) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);

@@ -2,6 +2,8 @@
 // windows, sends them what the shell and Windows would, and sets up the
 // registry state a test starts from. Prints one result line.
 //   e2e_probe window                  "visible", "hidden" or "none"
+//   e2e_probe copy                    "running" while a copy holds the program's
+//                                     one-copy mutex, else "none"
 //   e2e_probe tray MOUSE_MESSAGE      a tray notification (e.g. 515: double click)
 //   e2e_probe command ID              a menu command posted to the main window
 //   e2e_probe end-session             WM_QUERYENDSESSION, prints the answer
@@ -30,7 +32,9 @@
 namespace {
 
 constexpr wchar_t kTitle[] = L"Quentor Erase";
+constexpr wchar_t kProgramFile[] = L"QuentorErase.exe";
 constexpr wchar_t kTrayClass[] = L"QuentorEraseTray";
+constexpr wchar_t kInstanceMutex[] = L"QuentorEraser Anti-Second-Instance Mutex";
 constexpr wchar_t kProductKey[] = L"SOFTWARE\\QuentorEraser";
 constexpr UINT kTrayMessage = 40102;
 constexpr UINT kTrayIconId = 138;
@@ -39,7 +43,35 @@ constexpr const wchar_t* kBuiltInCleaners[] = {
     L"NetscapeHistory", L"NetscapeCookies", L"NetscapeFileCache", L"NetscapeFormsManager",
     L"WinRecUsed",      L"MSOfficeRecUsed", L"MessageHistory",    L"RecycleBin"};
 
-HWND MainWindow() { return FindWindowW(nullptr, kTitle); }
+bool IsProgramProcess(DWORD process_id) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+  if (!process) return false;
+  wchar_t path[MAX_PATH] = L"";
+  DWORD length = MAX_PATH;
+  const bool named = QueryFullProcessImageNameW(process, 0, path, &length) != FALSE;
+  CloseHandle(process);
+  const wchar_t* name = std::wcsrchr(path, L'\\');
+  return named && name && _wcsicmp(name + 1, kProgramFile) == 0;
+}
+
+BOOL CALLBACK FindMainWindow(HWND window, LPARAM parameter) {
+  wchar_t title[64] = L"";
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (GetWindowTextW(window, title, 64) && wcscmp(title, kTitle) == 0 &&
+      IsProgramProcess(process)) {
+    *reinterpret_cast<HWND*>(parameter) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The program's window alone: other tests' programs show windows of that title too.
+HWND MainWindow() {
+  HWND found = nullptr;
+  EnumWindows(&FindMainWindow, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
 
 struct TraySearch {
   DWORD process = 0;
@@ -75,6 +107,13 @@ int Fail(const char* what) {
 int Window() {
   HWND main = MainWindow();
   std::printf("%s\n", !main ? "none" : IsWindowVisible(main) ? "visible" : "hidden");
+  return 0;
+}
+
+int Copy() {
+  HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMutex);
+  std::printf("%s\n", mutex ? "running" : "none");
+  if (mutex) CloseHandle(mutex);
   return 0;
 }
 
@@ -278,6 +317,7 @@ int FilesLeft(const wchar_t* list_path) {
 int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"window") return Window();
+  if (command == L"copy") return Copy();
   if (command == L"tray" && argc > 2) return Tray(static_cast<UINT>(_wtoi(argv[2])));
   if (command == L"command" && argc > 2) return Command(static_cast<UINT>(_wtoi(argv[2])));
   if (command == L"end-session") return EndSession();
