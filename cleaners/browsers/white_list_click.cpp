@@ -32,7 +32,11 @@ int OnWhiteListClick(const CString& command, const ElementRef& element, const Do
   if (position > view.size()) return 1;
   const std::wstring& name = view[position - 1]->name;
   if (on) {
-    if (!IsWhiteListName(name)) return 1;
+    if (!IsWhiteListName(name)) {
+      // The box keeps showing the list's state.
+      element->setAttribute(L"checked", L"false");
+      return 1;
+    }
     GetWhiteList().Add(name);
   } else {
     GetWhiteList().Remove(name);

@@ -215,8 +215,10 @@ TEST_F(IEFileCachePluginTest, ABoxPutsOnlyADomainNameOnTheWhiteList) {
     plugin_.SetDomains({{c.name, 1}});
     ElementRef area = Area();
     area->put_innerHTML(L"<input type=checkbox id=control cid=cbw1 checked>");
-    EXPECT_EQ(plugin_.OnClick(L"cbw1", area->get_children().at(0)), c.taken ? 0 : 1) << c.name;
+    ElementRef box = area->get_children().at(0);
+    EXPECT_EQ(plugin_.OnClick(L"cbw1", box), c.taken ? 0 : 1) << c.name;
     EXPECT_EQ(GetWhiteList().Contains(c.name), c.taken) << c.name;
+    EXPECT_EQ(box->getAttribute(L"checked"), c.taken ? L"true" : L"false") << c.name;
     GetWhiteList().Remove(c.name);
   }
 }
