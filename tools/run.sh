@@ -44,6 +44,13 @@ open_view() {
 display=""
 [ -n "${DISPLAY:-}" ] || display="xvfb-run -a"
 
+# A new prefix is made quietly first; its wineserver, started without the
+# display, must end before the program starts.
+if [ ! -d "$prefix/drive_c" ]; then
+  echo "Making the Wine prefix $prefix (once)"
+  tools/wine-run.sh "$prefix" wineboot -i </dev/null >/dev/null 2>&1
+  WINEPREFIX="$prefix" wineserver -w
+fi
 echo "Starting $program under Wine (prefix $prefix)"
 # The program writes each new address of its view into this file (a Wine path).
 QE_VIEW_ADDRESS_FILE="Z:$(printf '%s' "$address_file" | tr '/' '\\')"
