@@ -4,28 +4,26 @@
 
 #include <algorithm>
 
-#include "framework/scoped_handle.h"
+#include "services/folder_listing.h"
 #include "ui/language_settings.h"
 
 namespace {
 
-bool IsLanguageFolder(const WIN32_FIND_DATAW& found) {
-  const CString name = found.cFileName;
-  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         !(found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) && name.Left(1) != L"." &&
-         name.CompareNoCase(L"Common") != 0 && IsPlainFolderName(name);
+bool IsLanguageFolder(const FolderEntry& entry) {
+  return (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(entry.attributes & FILE_ATTRIBUTE_HIDDEN) && entry.name.Left(1) != L"." &&
+         entry.name.CompareNoCase(L"Common") != 0 && IsPlainFolderName(entry.name);
 }
 
 }  // namespace
 
 std::vector<CString> FindLanguageFolders(const CString& pages_folder) {
+  std::vector<FolderEntry> entries;
+  ListEntries(pages_folder, L"*", &entries);
   std::vector<CString> folders;
-  WIN32_FIND_DATAW found;
-  ScopedFindHandle search(FindFirstFileW(pages_folder + L"\\*", &found));
-  if (!search.IsValid()) return folders;
-  do {
-    if (IsLanguageFolder(found)) folders.emplace_back(found.cFileName);
-  } while (FindNextFileW(search.Get(), &found));
+  for (const FolderEntry& entry : entries) {
+    if (IsLanguageFolder(entry)) folders.push_back(entry.name);
+  }
   std::sort(folders.begin(), folders.end());
   return folders;
 }
