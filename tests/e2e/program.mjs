@@ -25,11 +25,17 @@ function required(name) {
 const winePath = (path) => `Z:${path.replaceAll('/', '\\')}`;
 
 // One line of the probe's output. A first argument { timeout } gives a
-// longer time than a minute for large work.
+// longer time than a minute for large work. The probe prints a line on every
+// path it takes: a start that ends with nothing printed never reached it (seen
+// once under load, exit code 1 from Wine) and is made once more.
 export async function probe(...args) {
   const { timeout } = typeof args[0] === 'object' ? args.shift() : { timeout: 60000 };
-  const { stdout } = await run(required('QE_WINE_RUN'),
+  const start = () => run(required('QE_WINE_RUN'),
       [required('QE_WINEPREFIX'), required('QE_PROBE'), ...args], { timeout });
+  const { stdout } = await start().catch((error) => {
+    if (error.killed || error.stdout !== '') throw error;
+    return start();
+  });
   return stdout.trim();
 }
 
