@@ -6,10 +6,13 @@
 
 namespace {
 
-void SystemShellOpen(HWND owner, const CString& file, const CString& parameters,
+bool SystemShellOpen(HWND owner, const CString& file, const CString& parameters,
                      const CString& directory) {
-  ShellExecuteW(owner, L"open", file, parameters.IsEmpty() ? nullptr : parameters.GetString(),
-                directory.IsEmpty() ? nullptr : directory.GetString(), SW_SHOW);
+  // Above 32 is success; the value is an HINSTANCE only for old programs.
+  const HINSTANCE answer =
+      ShellExecuteW(owner, L"open", file, parameters.IsEmpty() ? nullptr : parameters.GetString(),
+                    directory.IsEmpty() ? nullptr : directory.GetString(), SW_SHOW);
+  return reinterpret_cast<INT_PTR>(answer) > 32;
 }
 
 ShellOpenHandler current_handler = &SystemShellOpen;
@@ -18,9 +21,9 @@ bool IsAsciiLetter(wchar_t ch) { return (ch >= L'A' && ch <= L'Z') || (ch >= L'a
 
 }  // namespace
 
-void ShellOpen(HWND owner, const CString& file, const CString& parameters,
+bool ShellOpen(HWND owner, const CString& file, const CString& parameters,
                const CString& directory) {
-  current_handler(owner, file, parameters, directory);
+  return current_handler(owner, file, parameters, directory);
 }
 
 bool IsAbsoluteFilePath(const CString& path) {
@@ -50,8 +53,7 @@ bool IsRegularFile(const CString& path) {
 
 bool OpenDocumentFile(HWND owner, const CString& path) {
   if (!IsAbsoluteFilePath(path) || !IsRegularFile(path)) return false;
-  ShellOpen(owner, path, CString(), CString());
-  return true;
+  return ShellOpen(owner, path, CString(), CString());
 }
 
 void SetShellOpenHandler(ShellOpenHandler handler) {

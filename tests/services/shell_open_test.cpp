@@ -10,15 +10,18 @@
 namespace {
 
 std::vector<std::wstring> opened;
+bool shell_answer = true;
 
-void Record(HWND, const CString& file, const CString& parameters, const CString& directory) {
+bool Record(HWND, const CString& file, const CString& parameters, const CString& directory) {
   opened.push_back(file.str() + L"|" + parameters.str() + L"|" + directory.str());
+  return shell_answer;
 }
 
 class ShellOpenTest : public testing::Test {
  protected:
   void SetUp() override {
     opened.clear();
+    shell_answer = true;
     SetShellOpenHandler(&Record);
   }
   void TearDown() override { SetShellOpenHandler(nullptr); }
@@ -52,6 +55,15 @@ TEST_F(ShellOpenTest, OnlyExistingRegularFilesAreOpened) {
   }
   SetCurrentDirectoryW(current);
   EXPECT_EQ(opened, std::vector<std::wstring>{document + L"||"});
+}
+
+TEST_F(ShellOpenTest, TheShellsRefusalIsPassedOn) {
+  TempFolder folder;
+  const std::wstring document = folder.Child(L"letter.doc");
+  ASSERT_TRUE(WriteFileBytes(document, "text"));
+  shell_answer = false;
+  EXPECT_FALSE(OpenDocumentFile(nullptr, document.c_str()));
+  EXPECT_EQ(opened.size(), 1u);
 }
 
 }  // namespace

@@ -5,12 +5,13 @@
 
 namespace {
 
-void Record(HWND, const CString& file, const CString& parameters, const CString& directory) {
+bool Record(HWND, const CString& file, const CString& parameters, const CString& directory) {
   std::wstring line = file.str();
   for (const CString* part : {&parameters, &directory}) {
     if (!part->IsEmpty()) line += L" " + part->str();
   }
   ShellRecorder::opened().push_back(line);
+  return true;
 }
 
 void RecordWebPage(const CString& address) { ShellRecorder::webPages().push_back(address.str()); }

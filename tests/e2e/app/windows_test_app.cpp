@@ -21,16 +21,17 @@
 
 namespace {
 
-void NoteShellOpen(HWND, const CString& file, const CString&, const CString&) {
+bool NoteShellOpen(HWND, const CString& file, const CString&, const CString&) {
   wchar_t path[MAX_PATH] = L"";
   const DWORD length = GetEnvironmentVariableW(L"QE_SHELL_LOG", path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;
+  if (length == 0 || length >= MAX_PATH) return true;
   ScopedHandle log(CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
   const CString line = file + L"\n";
   DWORD written = 0;
   WriteFile(log.Get(), line.GetString(), static_cast<DWORD>(line.GetLength() * sizeof(wchar_t)),
             &written, nullptr);
+  return true;
 }
 
 // A test cleaner whose names stay in every language.
