@@ -6,6 +6,10 @@ bool CompareDomainsBySize(const CDomainEntry* a, const CDomainEntry* b) {
   return a->size > b->size;
 }
 
+bool CompareDomainsByCount(const CDomainEntry* a, const CDomainEntry* b) {
+  return static_cast<uint32_t>(a->count) > static_cast<uint32_t>(b->count);
+}
+
 void BuildDomainView(CDomainMap& domains, DomainView& view,
                      bool (*order)(const CDomainEntry*, const CDomainEntry*)) {
   view.resize(domains.size());
