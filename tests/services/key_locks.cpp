@@ -8,9 +8,15 @@
 
 namespace {
 
-struct LocalFree_ {
+struct LocalFreer {
   void operator()(void* block) const { LocalFree(block); }
 };
+
+// Text the system allocated, copied and freed.
+std::wstring TakeText(wchar_t* text) {
+  std::unique_ptr<wchar_t, LocalFreer> owned(text);
+  return owned ? std::wstring(owned.get()) : std::wstring();
+}
 
 std::vector<std::wstring> SubkeyNames(HKEY root, const std::wstring& key) {
   std::vector<std::wstring> names;
@@ -47,10 +53,8 @@ std::wstring UserSidText() {
   DWORD size = sizeof(buffer);
   if (!GetTokenInformation(token.Get(), TokenUser, buffer, size, &size)) return L"";
   wchar_t* text = nullptr;
-  if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text)) return L"";
-  std::wstring result = text;
-  LocalFree(text);
-  return result;
+  ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text);
+  return TakeText(text);
 }
 
 std::wstring Unchangeable() { return L"O:SYD:P(A;;KA;;;SY)(A;;0x80000;;;" + UserSidText() + L")"; }
@@ -67,7 +71,7 @@ bool LockKey(HKEY root, const std::wstring& key, const std::wstring& sddl) {
                                                             nullptr)) {
     return false;
   }
-  std::unique_ptr<void, LocalFree_> descriptor(raw);
+  std::unique_ptr<void, LocalFreer> descriptor(raw);
   SECURITY_INFORMATION parts = 0;
   REGSAM access = 0;
   if (sddl.find(L"O:") != std::wstring::npos) {
@@ -102,9 +106,7 @@ std::wstring DaclText(HKEY root, const std::wstring& key) {
           buffer, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
     return L"(unreadable)";
   }
-  std::wstring result = text;
-  LocalFree(text);
-  return result;
+  return TakeText(text);
 }
 
 std::vector<std::wstring> TreeDacls(HKEY root, const std::wstring& key) {

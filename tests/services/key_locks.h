@@ -11,8 +11,8 @@
 // The process's user SID as text, by the system's own conversion.
 std::wstring UserSidText();
 
-// "O:SY" and "D:P(...)" lists: the local system alone, as Windows protects
-// the keys the cleaner has to open.
+// A protected list for the local system alone, as Windows keeps the keys
+// the AutoComplete cleaner has to open.
 extern const wchar_t kSystemOnly[];
 // Owned by the system; the user may only take it back (WRITE_OWNER): its
 // list can be neither read nor changed.
