@@ -1,4 +1,5 @@
 #include "cleaners/browsers/ie_file_cache_plugin.h"
+#include "cleaners/browsers/ie_forms_autocomplete_plugin.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -17,5 +18,6 @@ void Append(PluginList& cleaners, CUIController& owner, int group) {
 PluginList CreateBuiltInPlugins(CUIController& owner) {
   PluginList cleaners;
   Append<CIEFileCachePlugin>(cleaners, owner, 1);
+  Append<CIEFormsAutocompletePlugin>(cleaners, owner, 1);
   return cleaners;
 }
