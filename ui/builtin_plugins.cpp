@@ -1,4 +1,6 @@
+#include "cleaners/browsers/ie_cookies_plugin.h"
 #include "cleaners/browsers/ie_file_cache_plugin.h"
+#include "cleaners/browsers/ie_history_plugin.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -16,6 +18,8 @@ void Append(PluginList& cleaners, CUIController& owner, int group) {
 // they are built.
 PluginList CreateBuiltInPlugins(CUIController& owner) {
   PluginList cleaners;
+  Append<CIEHistoryPlugin>(cleaners, owner, 1);
+  Append<CIECookiesPlugin>(cleaners, owner, 1);
   Append<CIEFileCachePlugin>(cleaners, owner, 1);
   return cleaners;
 }

@@ -131,6 +131,17 @@ export async function startProgram(args = []) {
   return program;
 }
 
+// Ends a copy that a test file started for all its tests: the program's
+// exit command, then its browser and what is left of its process.
+export async function endProgram(program, opened) {
+  if (program?.isRunning()) {
+    await probe('command', String(kCommand.exit));
+    await program.waitForExit(60000).catch(() => {});
+  }
+  await opened?.browser.close();
+  await program?.stop();
+}
+
 // The program's view in a fresh Chromium.
 export async function openView(address) {
   const browser = await launchBrowser();

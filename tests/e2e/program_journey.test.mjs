@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { rm } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import {
-  kCommand, mainFrame, openView, panel, probe, resetRegistry, saveScreenshot, startProgram, waitFor,
+  endProgram, mainFrame, openView, panel, probe, resetRegistry, saveScreenshot, startProgram, waitFor,
 } from './program.mjs';
 
 // A web site name longer than its column.
@@ -45,12 +45,7 @@ before(async () => {
 });
 
 after(async () => {
-  if (program?.isRunning()) {
-    await probe('command', String(kCommand.exit));
-    await program.waitForExit(60000).catch(() => {});
-  }
-  await opened?.browser.close();
-  await program?.stop();
+  await endProgram(program, opened);
   await probe({ timeout: 300000 }, 'cache-remove', kHost);
   await rm(kFileList, { force: true });
   await resetRegistry();

@@ -61,6 +61,8 @@ TEST(MainAppTest, AStartWhoseMainWindowCannotBeCreatedEndsWithAnError) {
   // What the controller stored on its way out.
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, kOptionsKey);
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\QuentorEraser\\Plugins", L"IEFileCache");
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\QuentorEraser\\Plugins", L"IEHistory");
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\QuentorEraser\\Plugins", L"IECookies");
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kProductKey, L"StatisticsEnabled");
 }
 
