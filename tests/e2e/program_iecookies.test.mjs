@@ -72,7 +72,9 @@ test('the cookie details show each site, and a ticked box keeps one', async () =
   const kept = row('IECookiesRows', `kept.${kSuffix}`);
   await row('IECookiesRows', `gone.${kSuffix}`).waitFor();
   assert.equal(await kept.locator('td').nth(3).innerText(), 'No');
-  await kept.locator('input[type="checkbox"]').check();
+  // The view applies the click once the program has taken it.
+  await kept.locator('input[type="checkbox"]').click();
+  await kept.locator('input[type="checkbox"]:checked').waitFor();
   // The next view of the details shows the site on the white list.
   await show('IEHistory', 'IEHistoryRows');
   await show('IECookies', 'IECookiesRows');
