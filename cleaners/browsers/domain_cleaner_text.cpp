@@ -6,6 +6,22 @@
 #include "htmlview/html_escape.h"
 #include "services/text_file.h"
 
+DomainPageFragments LoadDomainPage(const CPlugin& cleaner, DomainPage which, bool no_domains) {
+  const bool details = which == DomainPage::kDetails;
+  const CString folder = cleaner.GetHtmlFolder();
+  DomainPageFragments fragments;
+  fragments.page = LoadTextFileUtf8(folder + (details ? L"details.html" : L"report.html"));
+  fragments.row =
+      LoadTextFileUtf8(folder + (details ? L"domaindetails.html" : L"domainreport.html"));
+  fragments.total =
+      LoadTextFileUtf8(folder + (details ? L"totaldetails.html" : L"totalreport.html"));
+  if (no_domains) {
+    fragments.rows = LoadTextFileUtf8(cleaner.GetPluginsHtmlFolder() +
+                                      (details ? L"no_items_found.html" : L"no_items_erased.html"));
+  }
+  return fragments;
+}
+
 CString DecimalText(uint32_t value) { return CString(std::to_wstring(value)); }
 
 CString DomainNameText(const CDomainEntry& domain) { return EscapeHtml(CString(domain.name)); }

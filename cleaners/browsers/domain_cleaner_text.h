@@ -6,7 +6,17 @@
 #include "engine/plugin_owner.h"
 #include "framework/cstring.h"
 
+class CPlugin;
+
 // Texts and settings the domain cleaners' views and erases share.
+
+// The fragments of a cleaner's details or report page. With no domain the
+// rows are the text that says nothing was found, or nothing erased.
+enum class DomainPage { kDetails, kReport };
+struct DomainPageFragments {
+  CString page, row, total, rows;
+};
+DomainPageFragments LoadDomainPage(const CPlugin& cleaner, DomainPage which, bool no_domains);
 
 CString DecimalText(uint32_t value);
 // The domain's name, escaped for the page.

@@ -75,13 +75,9 @@ int CIECookiesPlugin::RenderDomainRows(CString& rows, bool black_listed_pass) {
 
 int CIECookiesPlugin::RenderDetails(ElementRef element) {
   if (GetState() == kNotScanned || !element) return kViewWrongState;
-  CString page = LoadTextFileUtf8(GetHtmlFolder() + L"details.html");
-  CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totaldetails.html");
-  CString rows;
+  auto [page, row, total, rows] = LoadDomainPage(*this, DomainPage::kDetails, domains.empty());
   int black_listed = 0;
-  if (domains.empty()) {
-    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html");
-  } else {
+  if (!domains.empty()) {
     // White-list changes made since the scan show.
     SetListFlags();
     black_listed = RenderDomainRows(rows, true);
@@ -98,14 +94,9 @@ int CIECookiesPlugin::RenderDetails(ElementRef element) {
 
 int CIECookiesPlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
-  CString page = LoadTextFileUtf8(GetHtmlFolder() + L"report.html");
-  CString row = LoadTextFileUtf8(GetHtmlFolder() + L"domainreport.html");
-  CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totalreport.html");
-  CString rows;
+  auto [page, row, total, rows] = LoadDomainPage(*this, DomainPage::kReport, domains.empty());
   uint32_t reported = 0, black_listed = 0;
-  if (domains.empty()) {
-    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html");
-  } else {
+  if (!domains.empty()) {
     for (const CDomainEntry* domain : view) {
       if (!IsReported(*domain)) continue;
       bool black = IsBlackListed(*domain);

@@ -80,15 +80,10 @@ bool CIEFileCachePlugin::FindCacheFolder(CString* folder) {
 
 int CIEFileCachePlugin::RenderDetails(ElementRef element) {
   if (GetState() == kNotScanned || !element) return kViewWrongState;
-  CString page = LoadTextFileUtf8(GetHtmlFolder() + L"details.html");
-  CString row = LoadTextFileUtf8(GetHtmlFolder() + L"domaindetails.html");
-  CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totaldetails.html");
-  CString rows;
+  auto [page, row, total, rows] = LoadDomainPage(*this, DomainPage::kDetails, domains.empty());
   Totals totals;
   std::vector<size_t> positions;
-  if (domains.empty()) {
-    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html");
-  } else {
+  if (!domains.empty()) {
     for (const CDomainEntry* domain : view) {
       rows += FillPlaceholders(row, {{L"#name#", DomainNameText(*domain)},
                                      {L"#num#", DomainCountText(*domain)},
@@ -106,14 +101,9 @@ int CIEFileCachePlugin::RenderDetails(ElementRef element) {
 
 int CIEFileCachePlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
-  CString page = LoadTextFileUtf8(GetHtmlFolder() + L"report.html");
-  CString row = LoadTextFileUtf8(GetHtmlFolder() + L"domainreport.html");
-  CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totalreport.html");
-  CString rows;
+  auto [page, row, total, rows] = LoadDomainPage(*this, DomainPage::kReport, domains.empty());
   Totals totals;
-  if (domains.empty()) {
-    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html");
-  } else {
+  if (!domains.empty()) {
     for (const CDomainEntry* domain : view) {
       if (!IsReported(*domain)) continue;
       CString result = domain->state == kDomainFailed ? resError : resErased;

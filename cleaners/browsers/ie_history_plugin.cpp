@@ -59,14 +59,9 @@ bool CIEHistoryPlugin::FindHistoryFolder(CString* folder) {
 
 int CIEHistoryPlugin::RenderDetails(ElementRef element) {
   if (GetState() == kNotScanned || !element) return kViewWrongState;
-  CString page = LoadTextFileUtf8(GetHtmlFolder() + L"details.html");
-  CString row = LoadTextFileUtf8(GetHtmlFolder() + L"domaindetails.html");
-  CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totaldetails.html");
-  CString rows;
+  auto [page, row, total, rows] = LoadDomainPage(*this, DomainPage::kDetails, domains.empty());
   std::vector<size_t> positions;
-  if (domains.empty()) {
-    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html");
-  } else {
+  if (!domains.empty()) {
     for (const CDomainEntry* domain : view) {
       rows += FillPlaceholders(row, {{L"#name#", DomainNameText(*domain)},
                                      {L"#hitr#", Hits(*domain)},
@@ -84,14 +79,9 @@ int CIEHistoryPlugin::RenderDetails(ElementRef element) {
 
 int CIEHistoryPlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
-  CString page = LoadTextFileUtf8(GetHtmlFolder() + L"report.html");
-  CString row = LoadTextFileUtf8(GetHtmlFolder() + L"domainreport.html");
-  CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totalreport.html");
-  CString rows;
+  auto [page, row, total, rows] = LoadDomainPage(*this, DomainPage::kReport, domains.empty());
   uint32_t reported = 0;
-  if (domains.empty()) {
-    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html");
-  } else {
+  if (!domains.empty()) {
     for (const CDomainEntry* domain : view) {
       if (!IsReported(*domain)) continue;
       rows += FillPlaceholders(

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFile, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import {
-  endProgram, mainFrame, openView, probe, resetRegistry, saveScreenshot, startProgram, waitFor,
+  endProgram, probe, resetRegistry, saveScreenshot, startProgramWithView, waitFor,
 } from './program.mjs';
 
 const kSuffix = `iec${process.pid}.quentor-erase.example`;
@@ -38,10 +38,7 @@ before(async () => {
   assert.equal(await probe('plugins', 'IEHistory=1', 'IECookies=1', ...kOthers.map((id) => `${id}=0`)),
       'set');
   assert.equal(await probe('iec-fill', kSuffix), 'filled');
-  program = await startProgram();
-  opened = await openView(await program.address());
-  page = opened.page;
-  main = mainFrame(page);
+  ({ program, opened, page, main } = await startProgramWithView());
 });
 
 after(async () => {

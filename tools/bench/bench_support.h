@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cleaners/browsers/domain_view.h"
 #include "engine/plugin_owner.h"
 
 // The benchmarks' clock and the owner of the cleaners they drive.
@@ -23,4 +24,21 @@ class QuietOwner : public CPluginOwner {
   void PostProgress(const CString&, int, int, const std::wstring&) override {}
   void NotifyScanDone(const CString&, int) override {}
   void NotifyEraseDone(const CString&, int) override {}
+};
+
+// A domain cleaner with a given map, as a scan would leave it.
+template <typename Cleaner>
+class ScannedCleaner : public Cleaner {
+ public:
+  ScannedCleaner(CPluginOwner* owner, bool (*order)(const CDomainEntry*, const CDomainEntry*))
+      : Cleaner(owner), order_(order) {}
+  void Use(const CDomainMap& map) {
+    this->view.clear();
+    this->domains = map;
+    BuildDomainView(this->domains, this->view, order_);
+    this->state = kScanned;
+  }
+
+ private:
+  bool (*order_)(const CDomainEntry*, const CDomainEntry*);
 };

@@ -19,17 +19,7 @@ namespace {
 
 constexpr int kListLines = 20000;
 
-// The cleaner with a given map, as a scan would leave it.
-class BenchPlugin : public CIECookiesPlugin {
- public:
-  explicit BenchPlugin(CPluginOwner* owner) : CIECookiesPlugin(owner) {}
-  void Use(const CDomainMap& map) {
-    view.clear();
-    domains = map;
-    BuildDomainView(domains, view, &CompareDomainsByCount);
-    state = kScanned;
-  }
-};
+using BenchPlugin = ScannedCleaner<CIECookiesPlugin>;
 
 std::wstring Host(int number) { return L"site" + std::to_wstring(number) + L".bench.example"; }
 
@@ -81,7 +71,7 @@ int wmain(int argc, wchar_t** argv) {
   if (runs < 3) return 2;
   FillLists();
   QuietOwner owner;
-  BenchPlugin plugin(&owner);
+  BenchPlugin plugin(&owner, &CompareDomainsByCount);
   double small = MedianViewSeconds(plugin, 2000, runs);
   double large = MedianViewSeconds(plugin, 20000, runs);
   std::printf("cookie details  2000 domains: %8.3f s (median of %d)\n", small, runs);

@@ -19,17 +19,7 @@
 
 namespace {
 
-// The cleaner with a given map, as a scan would leave it.
-class BenchPlugin : public CIEFileCachePlugin {
- public:
-  explicit BenchPlugin(CPluginOwner* owner) : CIEFileCachePlugin(owner) {}
-  void Use(const CDomainMap& map) {
-    view.clear();
-    domains = map;
-    BuildDomainView(domains, view, &CompareDomainsBySize);
-    state = kScanned;
-  }
-};
+using BenchPlugin = ScannedCleaner<CIEFileCachePlugin>;
 
 std::wstring Host(int domain) { return L"site" + std::to_wstring(domain) + L".bench.example"; }
 
@@ -125,7 +115,7 @@ int wmain(int argc, wchar_t** argv) {
               scanned);
 
   QuietOwner owner;
-  BenchPlugin plugin(&owner);
+  BenchPlugin plugin(&owner, &CompareDomainsBySize);
   size_t length = 0;
   double scanned_view = ViewSeconds(plugin, map, &length);
   std::printf("view:       %8.3f s  %zu domains, %zu characters\n", scanned_view, map.size(),
