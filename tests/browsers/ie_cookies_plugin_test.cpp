@@ -52,7 +52,7 @@ class TestedCookiesPlugin : public CIECookiesPlugin {
 };
 
 struct Row {
-  std::wstring name, count, bl, wl, box;
+  std::wstring name, count, bl, wl, box, result;
 };
 
 class IECookiesPluginTest : public testing::Test {
@@ -92,8 +92,11 @@ class IECookiesPluginTest : public testing::Test {
       std::wstring* fields[] = {&seen.name, &seen.count, &seen.bl, &seen.wl};
       for (size_t i = 0; i < 4 && i < cells.size(); ++i)
         *fields[i] = cells[i]->get_innerText().str();
-      if (cells.size() == 5 && !cells[4]->get_children().empty()) {
-        seen.box = cells[4]->get_children()[0]->getAttribute(L"cid").str();
+      if (cells.size() == 5) {
+        seen.result = cells[4]->get_innerText().str();
+        if (!cells[4]->get_children().empty()) {
+          seen.box = cells[4]->get_children()[0]->getAttribute(L"cid").str();
+        }
       }
       rows.push_back(seen);
     }
@@ -267,6 +270,23 @@ TEST_F(IECookiesPluginTest, EraseOverwritesTheCookieFileFirstOnlyWithTheOption) 
     EXPECT_FALSE(UrlCacheEntries::Exists(entry));
     EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << overwrite;
   }
+}
+
+TEST_F(IECookiesPluginTest, ACookieFileThatCannotBeOverwrittenFailsItsDomain) {
+  std::wstring locked = SetHostCookie(L"locked");
+  ScopedHandle lock(CreateFileW(UrlCacheEntries::LocalFile(locked).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(lock.IsValid());
+  owner_.options[L"Owerwrite"] = L"1";
+  ASSERT_EQ(Run(false).result, kResultDone);
+  EXPECT_EQ(Run(true).result, kResultErrors);
+  EXPECT_TRUE(UrlCacheEntries::Exists(locked));
+  EXPECT_EQ(plugin_.Stats().FailedNum, 1);
+  ASSERT_EQ(plugin_.RenderReport(Area()), kViewWritten);
+  std::vector<Row> report = Rows(L"IECookiesReport");
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report[0].name, Key(L"locked"));
+  EXPECT_EQ(report[0].result, L"Failed");
 }
 
 TEST_F(IECookiesPluginTest, ATickedBoxKeepsItsDomainAtTheNextErase) {

@@ -4,7 +4,7 @@
 // rest, as its reports and the cache afterwards show.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile, writeFile } from 'node:fs/promises';
+import { readFile, rm, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import {
   endProgram, probe, resetRegistry, saveScreenshot, startProgramWithView, waitFor,
@@ -44,7 +44,7 @@ before(async () => {
 after(async () => {
   await endProgram(program, opened);
   await probe('iec-remove', kSuffix);
-  if (whiteList !== null) await writeFile(kWhiteList, whiteList);
+  await (whiteList === null ? rm(kWhiteList, { force: true }) : writeFile(kWhiteList, whiteList));
   await resetRegistry();
 });
 
