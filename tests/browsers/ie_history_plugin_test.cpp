@@ -7,6 +7,7 @@
 
 #include <cwchar>
 
+#include "cleaners/browsers/visit_dates.h"
 #include "cleaners/browsers/web_lists.h"
 #include "htmlview/html_document.h"
 #include "htmlview/html_element.h"
@@ -265,6 +266,12 @@ TEST_F(IEHistoryPluginTest, ACancelSeenAfterTheEnumerationLeavesItUnscanned) {
   EXPECT_EQ(RunPlugin(false).result, kResultCancelled);
   EXPECT_EQ(plugin_.GetState(), kNotScanned);
   EXPECT_EQ(plugin_.ViewSize(), 0u);
+}
+
+TEST(VisitDates, ATimeNoCalendarHoldsShowsAsInvalidInBothForms) {
+  const FILETIME beyond = {0xFFFFFFFFu, 0xFFFFFFFFu};
+  EXPECT_EQ(DetailsDateText(beyond), L"Invalid DateTime");
+  EXPECT_EQ(ReportDateText(beyond), L"Invalid DateTime");
 }
 
 }  // namespace
