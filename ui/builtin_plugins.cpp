@@ -1,5 +1,7 @@
+#include "cleaners/browsers/ie_cookies_plugin.h"
 #include "cleaners/browsers/ie_file_cache_plugin.h"
 #include "cleaners/browsers/ie_forms_autocomplete_plugin.h"
+#include "cleaners/browsers/ie_history_plugin.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -17,6 +19,8 @@ void Append(PluginList& cleaners, CUIController& owner, int group) {
 // they are built.
 PluginList CreateBuiltInPlugins(CUIController& owner) {
   PluginList cleaners;
+  Append<CIEHistoryPlugin>(cleaners, owner, 1);
+  Append<CIECookiesPlugin>(cleaners, owner, 1);
   Append<CIEFileCachePlugin>(cleaners, owner, 1);
   Append<CIEFormsAutocompletePlugin>(cleaners, owner, 1);
   return cleaners;

@@ -3,7 +3,11 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include "services/file_sets.h"
+
 namespace {
+
+constexpr int kFillBytes = 0;
 
 std::wstring FullPath(const std::wstring& path) {
   if (path.empty()) return std::wstring();
@@ -38,10 +42,8 @@ bool HasLinkBelow(const std::wstring& path, size_t folder_length) {
 std::vector<std::wstring> GetUrlCacheFolders() {
   std::vector<std::wstring> folders;
   for (int id : {CSIDL_INTERNET_CACHE, CSIDL_COOKIES, CSIDL_HISTORY}) {
-    wchar_t folder[MAX_PATH] = L"";
-    if (SHGetSpecialFolderPathW(nullptr, folder, id, FALSE) && folder[0]) {
-      folders.push_back(folder);
-    }
+    CString folder;
+    if (FindUrlCacheFolder(id, &folder)) folders.push_back(folder.str());
   }
   return folders;
 }
@@ -53,4 +55,16 @@ bool IsInsideFolders(const std::wstring& path, const std::vector<std::wstring>& 
     if (StartsWithFolder(full, root)) return !HasLinkBelow(full, root.size());
   }
   return false;
+}
+
+bool FindUrlCacheFolder(int csidl, CString* folder) {
+  wchar_t path[MAX_PATH] = L"";
+  if (!SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE) || !path[0]) return false;
+  *folder = path;
+  return true;
+}
+
+void EraseWholeFolder(const CString& folder, bool* restart, CProgressReporter* reporter) {
+  EraseFilesRecursive(folder, restart, {}, {}, L"*", false, true, kFillBytes, nullptr, reporter,
+                      nullptr);
 }

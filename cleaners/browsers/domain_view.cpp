@@ -10,6 +10,10 @@ bool CompareDomainsByCount(const CDomainEntry* a, const CDomainEntry* b) {
   return static_cast<uint32_t>(a->count) > static_cast<uint32_t>(b->count);
 }
 
+bool CompareDomainsByHits(const CDomainEntry* a, const CDomainEntry* b) {
+  return static_cast<uint32_t>(a->hits) > static_cast<uint32_t>(b->hits);
+}
+
 void BuildDomainView(CDomainMap& domains, DomainView& view,
                      bool (*order)(const CDomainEntry*, const CDomainEntry*)) {
   view.resize(domains.size());

@@ -11,6 +11,7 @@ using DomainView = std::vector<CDomainEntry*>;
 // Descending orders of the views (unsigned measures).
 bool CompareDomainsBySize(const CDomainEntry* a, const CDomainEntry* b);
 bool CompareDomainsByCount(const CDomainEntry* a, const CDomainEntry* b);
+bool CompareDomainsByHits(const CDomainEntry* a, const CDomainEntry* b);
 
 // Refills the view with every entry of the map, then sorts it with an
 // unstable sort, so equal measures come out in no particular order.

@@ -4,20 +4,18 @@
 
 #include <string>
 
+#include "cleaners/browsers/cache_folders.h"
+#include "cleaners/browsers/domain_cleaner_text.h"
 #include "cleaners/browsers/url_cache.h"
 #include "cleaners/browsers/white_list_click.h"
 #include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
 #include "htmlview/html_element.h"
-#include "htmlview/html_escape.h"
 #include "htmlview/html_fragment.h"
 #include "services/byte_size.h"
-#include "services/file_sets.h"
 #include "services/text_file.h"
 
 namespace {
-
-constexpr int kFillBytes = 0;
 
 struct Totals {
   uint32_t domains = 0;
@@ -31,17 +29,11 @@ struct Totals {
   }
 };
 
-CString Number(uint32_t value) { return CString(std::to_wstring(value)); }
-
-CString Name(const CDomainEntry& domain) { return EscapeHtml(CString(domain.name)); }
-
-CString Count(const CDomainEntry& domain) { return Number(static_cast<uint32_t>(domain.count)); }
-
 CString Size(uint32_t size) { return CString(FormatByteSize(size)); }
 
 CString TotalsText(const CString& fragment, const Totals& totals, const CString& icon) {
-  return FillPlaceholders(fragment, {{L"#numdom#", Number(totals.domains)},
-                                     {L"#numit#", Number(totals.items)},
+  return FillPlaceholders(fragment, {{L"#numdom#", DecimalText(totals.domains)},
+                                     {L"#numit#", DecimalText(totals.items)},
                                      {L"#size#", Size(totals.size)},
                                      {L"#icon#", icon}});
 }
@@ -68,9 +60,7 @@ int CIEFileCachePlugin::Scan() {
 
 int CIEFileCachePlugin::Erase() {
   CString prefix = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"Clearing.html");
-  OptionMap options = owner->GetOptions();
-  auto option = options.find(L"Owerwrite");
-  overwrite = option != options.end() && !option->second.empty();
+  overwrite = IsOptionOn(owner->GetOptions(), L"Owerwrite");
   for (auto& [key, domain] : domains) domain.state = kDomainToErase;
 
   CProgressReporter reporter(this, prefix, cancelEvent);
@@ -80,70 +70,45 @@ int CIEFileCachePlugin::Erase() {
     return kResultCancelled;
   }
   CString folder;
-  if (FindCacheFolder(&folder)) {
-    // The whole folder is overwritten, whatever the option says. It feeds no
-    // statistics: they count the cache entries, as the report does, and the
-    // files of those entries are already counted.
-    EraseFilesRecursive(folder, &rebootNeeded, {}, {}, L"*", false, true, kFillBytes, nullptr,
-                        &reporter, nullptr);
-  }
-  for (const auto& [key, domain] : domains) {
-    if (domain.state == kDomainFailed) return kResultErrors;
-  }
-  return kResultDone;
+  if (FindCacheFolder(&folder)) EraseWholeFolder(folder, &rebootNeeded, &reporter);
+  return DomainEraseResult(domains);
 }
 
 bool CIEFileCachePlugin::FindCacheFolder(CString* folder) {
-  wchar_t path[MAX_PATH] = L"";
-  if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_INTERNET_CACHE, FALSE) || !path[0]) {
-    return false;
-  }
-  *folder = path;
-  return true;
+  return FindUrlCacheFolder(CSIDL_INTERNET_CACHE, folder);
 }
 
 int CIEFileCachePlugin::RenderDetails(ElementRef element) {
   if (GetState() == kNotScanned || !element) return kViewWrongState;
-  CString page = LoadTextFileUtf8(GetHtmlFolder() + L"details.html");
-  CString row = LoadTextFileUtf8(GetHtmlFolder() + L"domaindetails.html");
-  CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totaldetails.html");
-  CString rows;
+  auto [page, row, total, rows] = LoadDomainPage(*this, DomainPage::kDetails, domains.empty());
   Totals totals;
   std::vector<size_t> positions;
-  if (domains.empty()) {
-    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html");
-  } else {
+  if (!domains.empty()) {
     for (const CDomainEntry* domain : view) {
-      rows += FillPlaceholders(row, {{L"#name#", Name(*domain)},
-                                     {L"#num#", Count(*domain)},
+      rows += FillPlaceholders(row, {{L"#name#", DomainNameText(*domain)},
+                                     {L"#num#", DomainCountText(*domain)},
                                      {L"#size#", Size(domain->size)}});
       totals.Add(*domain);
       positions.push_back(positions.size() + 1);
     }
   }
-  CString icon = LoadTextFileUtf8(domains.empty() ? L"html\\common\\okicon.html"
-                                                  : L"html\\common\\noicon.html");
   element->put_innerHTML(FillPlaceholders(
-      page, {{L"#volumes#", rows}, {L"#total#", TotalsText(total, totals, icon)}}));
+      page,
+      {{L"#volumes#", rows}, {L"#total#", TotalsText(total, totals, FoundIcon(domains.empty()))}}));
   SetUpWhiteListBoxes(element, view, positions);
   return kViewWritten;
 }
 
 int CIEFileCachePlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
-  CString page = LoadTextFileUtf8(GetHtmlFolder() + L"report.html");
-  CString row = LoadTextFileUtf8(GetHtmlFolder() + L"domainreport.html");
-  CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totalreport.html");
-  CString rows;
+  auto [page, row, total, rows] = LoadDomainPage(*this, DomainPage::kReport, domains.empty());
   Totals totals;
-  if (domains.empty()) {
-    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html");
-  } else {
+  if (!domains.empty()) {
     for (const CDomainEntry* domain : view) {
-      if (domain->state != kDomainFailed && domain->state != kDomainErased) continue;
+      if (!IsReported(*domain)) continue;
       CString result = domain->state == kDomainFailed ? resError : resErased;
-      rows += FillPlaceholders(row, {{L"#name#", Name(*domain)},
-                                     {L"#num#", Count(*domain)},
+      rows += FillPlaceholders(row, {{L"#name#", DomainNameText(*domain)},
+                                     {L"#num#", DomainCountText(*domain)},
                                      {L"#size#", Size(domain->size)},
                                      {L"#result#", result}});
       totals.Add(*domain);

@@ -1,6 +1,8 @@
 #include "cleaners/browsers/white_list_click.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "cleaners/browsers/web_lists.h"
 #include "cleaners/browsers/white_list_command.h"
@@ -49,12 +51,14 @@ void SetUpWhiteListBoxes(const ElementRef& area, const DomainView& view,
   if (!area) return;
   std::vector<ElementRef> boxes;
   CollectBoxes(area, boxes);
-  const CDomainList& white = GetWhiteList();
+  // One look-up a box, whatever the list's length.
+  const DomainLines& lines = GetWhiteList().lines;
+  const std::unordered_set<std::wstring_view> white(lines.begin(), lines.end());
   for (size_t i = 0; i < boxes.size() && i < positions.size(); ++i) {
     size_t position = positions[i];
     boxes[i]->setAttribute(kCommandAttribute, kBoxCommand + std::to_wstring(position));
     bool listed =
-        position >= 1 && position <= view.size() && white.Contains(view[position - 1]->name);
+        position >= 1 && position <= view.size() && white.count(view[position - 1]->name) > 0;
     boxes[i]->setAttribute(L"checked", listed ? L"true" : L"false");
   }
 }

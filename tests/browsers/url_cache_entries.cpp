@@ -77,3 +77,15 @@ bool UrlCacheEntries::Exists(const std::wstring& url) {
   if (GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size)) return true;
   return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
 }
+
+std::wstring UrlCacheEntries::LocalFile(const std::wstring& url) {
+  DWORD size = 0;
+  GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size);
+  if (size == 0) return std::wstring();
+  std::vector<char> block(size);
+  auto* info = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOW*>(block.data());
+  if (!GetUrlCacheEntryInfoW(url.c_str(), info, &size) || !info->lpszLocalFileName) {
+    return std::wstring();
+  }
+  return info->lpszLocalFileName;
+}

@@ -23,8 +23,12 @@ class UrlCacheEntries {
   // An entry without a local file ("Cookie:", "Visited:" or content).
   bool AddEntry(const std::wstring& url, DWORD type, const std::wstring& headers = L"");
   bool SetHitsAndAccess(const std::wstring& url, DWORD hits, FILETIME last_access);
+  // An entry made some other way, deleted with the others.
+  void Track(const std::wstring& url) { urls_.push_back(url); }
 
   static bool Exists(const std::wstring& url);
+  // The entry's local file, or empty when it has none or is not there.
+  static std::wstring LocalFile(const std::wstring& url);
 
  private:
   std::wstring unique_;

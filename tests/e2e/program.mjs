@@ -131,6 +131,25 @@ export async function startProgram(args = []) {
   return program;
 }
 
+// Starts a copy for all the tests of a file and opens its view:
+// { program, opened, page, main }.
+export async function startProgramWithView(args = []) {
+  const program = await startProgram(args);
+  const opened = await openView(await program.address());
+  return { program, opened, page: opened.page, main: mainFrame(opened.page) };
+}
+
+// Ends a copy that a test file started for all its tests: the program's
+// exit command, then its browser and what is left of its process.
+export async function endProgram(program, opened) {
+  if (program?.isRunning()) {
+    await probe('command', String(kCommand.exit));
+    await program.waitForExit(60000).catch(() => {});
+  }
+  await opened?.browser.close();
+  await program?.stop();
+}
+
 // The program's view in a fresh Chromium.
 export async function openView(address) {
   const browser = await launchBrowser();

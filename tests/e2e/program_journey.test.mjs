@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { rm } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import {
-  kCommand, mainFrame, openView, panel, probe, resetRegistry, saveScreenshot, startProgram, waitFor,
+  endProgram, panel, probe, resetRegistry, saveScreenshot, startProgramWithView, waitFor,
 } from './program.mjs';
 
 // A web site name longer than its column.
@@ -38,19 +38,11 @@ before(async () => {
   const filled = await probe({ timeout: 300000 }, 'cache-fill', String(kEntries), kHost,
       `Z:${kFileList.replaceAll('/', '\\')}`);
   assert.equal(filled, String(kEntries));
-  program = await startProgram();
-  opened = await openView(await program.address());
-  page = opened.page;
-  main = mainFrame(page);
+  ({ program, opened, page, main } = await startProgramWithView());
 });
 
 after(async () => {
-  if (program?.isRunning()) {
-    await probe('command', String(kCommand.exit));
-    await program.waitForExit(60000).catch(() => {});
-  }
-  await opened?.browser.close();
-  await program?.stop();
+  await endProgram(program, opened);
   await probe({ timeout: 300000 }, 'cache-remove', kHost);
   await rm(kFileList, { force: true });
   await resetRegistry();
@@ -93,6 +85,9 @@ test('the erase runs, then reports', async () => {
   await button('btn_abort').waitFor();
   await saveScreenshot(page, '5-erasing');
   await button('btn_finish').waitFor({ timeout: 300000 });
+  // The report shown first is the first cleaner's: the cache's is chosen.
+  await main.locator('#pluginname[pluginid="IEFileCache"]').click();
+  await main.locator('#DetailsArea #IEFileCacheReport').waitFor();
   await assertSiteWrapsInItsColumn(main.locator('#DetailsArea'));
   await saveScreenshot(page, '6-erase-report');
 });

@@ -56,15 +56,22 @@ TEST(DomainMarking, BlackListedRowsComeFirstWithTheirViewPositions) {
   EXPECT_TRUE(BlackListedFirst(DomainView()).empty());
 }
 
-TEST(DomainMarking, CountsCompareUnsignedLargestFirst) {
-  CDomainEntry small, large, huge;
-  small.count = 1;
-  large.count = 2;
-  huge.count = -1;  // 2^32 - 1 as an unsigned count
-  EXPECT_TRUE(CompareDomainsByCount(&large, &small));
-  EXPECT_FALSE(CompareDomainsByCount(&small, &large));
-  EXPECT_FALSE(CompareDomainsByCount(&small, &small));
-  EXPECT_TRUE(CompareDomainsByCount(&huge, &large));
+TEST(DomainMarking, CountsAndHitsCompareUnsignedLargestFirst) {
+  const struct {
+    int32_t CDomainEntry::*measure;
+    bool (*compare)(const CDomainEntry*, const CDomainEntry*);
+  } orders[] = {{&CDomainEntry::count, &CompareDomainsByCount},
+                {&CDomainEntry::hits, &CompareDomainsByHits}};
+  for (const auto& order : orders) {
+    CDomainEntry small, large, huge;
+    small.*order.measure = 1;
+    large.*order.measure = 2;
+    huge.*order.measure = -1;  // 2^32 - 1 as an unsigned measure
+    EXPECT_TRUE(order.compare(&large, &small));
+    EXPECT_FALSE(order.compare(&small, &large));
+    EXPECT_FALSE(order.compare(&small, &small));
+    EXPECT_TRUE(order.compare(&huge, &large));
+  }
 }
 
 }  // namespace

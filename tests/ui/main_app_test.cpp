@@ -63,6 +63,8 @@ TEST(MainAppTest, AStartWhoseMainWindowCannotBeCreatedEndsWithAnError) {
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\QuentorEraser\\Plugins", L"IEFileCache");
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\QuentorEraser\\Plugins",
                      L"IEFormsAutocomplete");
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\QuentorEraser\\Plugins", L"IEHistory");
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\QuentorEraser\\Plugins", L"IECookies");
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kProductKey, L"StatisticsEnabled");
 }
 

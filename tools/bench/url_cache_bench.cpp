@@ -15,36 +15,11 @@
 #include "engine/stats_sink.h"
 #include "htmlview/html_document.h"
 #include "htmlview/html_element.h"
+#include "tools/bench/bench_support.h"
 
 namespace {
 
-double Seconds() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-class QuietOwner : public CPluginOwner {
- public:
-  CString GetLanguage() override { return L"English"; }
-  OptionMap GetOptions() override { return {}; }
-  void PostProgress(const CString&, int, int, const std::wstring&) override {}
-  void NotifyScanDone(const CString&, int) override {}
-  void NotifyEraseDone(const CString&, int) override {}
-};
-
-// The cleaner with a given map, as a scan would leave it.
-class BenchPlugin : public CIEFileCachePlugin {
- public:
-  explicit BenchPlugin(CPluginOwner* owner) : CIEFileCachePlugin(owner) {}
-  void Use(const CDomainMap& map) {
-    view.clear();
-    domains = map;
-    BuildDomainView(domains, view, &CompareDomainsBySize);
-    state = kScanned;
-  }
-};
+using BenchPlugin = ScannedCleaner<CIEFileCachePlugin>;
 
 std::wstring Host(int domain) { return L"site" + std::to_wstring(domain) + L".bench.example"; }
 
@@ -140,7 +115,7 @@ int wmain(int argc, wchar_t** argv) {
               scanned);
 
   QuietOwner owner;
-  BenchPlugin plugin(&owner);
+  BenchPlugin plugin(&owner, &CompareDomainsBySize);
   size_t length = 0;
   double scanned_view = ViewSeconds(plugin, map, &length);
   std::printf("view:       %8.3f s  %zu domains, %zu characters\n", scanned_view, map.size(),

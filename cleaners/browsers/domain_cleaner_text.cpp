@@ -1,0 +1,52 @@
+#include "cleaners/browsers/domain_cleaner_text.h"
+
+#include <string>
+
+#include "engine/plugin.h"
+#include "htmlview/html_escape.h"
+#include "services/text_file.h"
+
+DomainPageFragments LoadDomainPage(const CPlugin& cleaner, DomainPage which, bool no_domains) {
+  const bool details = which == DomainPage::kDetails;
+  const CString folder = cleaner.GetHtmlFolder();
+  DomainPageFragments fragments;
+  fragments.page = LoadTextFileUtf8(folder + (details ? L"details.html" : L"report.html"));
+  fragments.row =
+      LoadTextFileUtf8(folder + (details ? L"domaindetails.html" : L"domainreport.html"));
+  fragments.total =
+      LoadTextFileUtf8(folder + (details ? L"totaldetails.html" : L"totalreport.html"));
+  if (no_domains) {
+    fragments.rows = LoadTextFileUtf8(cleaner.GetPluginsHtmlFolder() +
+                                      (details ? L"no_items_found.html" : L"no_items_erased.html"));
+  }
+  return fragments;
+}
+
+CString DecimalText(uint32_t value) { return CString(std::to_wstring(value)); }
+
+CString DomainNameText(const CDomainEntry& domain) { return EscapeHtml(CString(domain.name)); }
+
+CString DomainCountText(const CDomainEntry& domain) {
+  return DecimalText(static_cast<uint32_t>(domain.count));
+}
+
+CString FoundIcon(bool nothing_found) {
+  return LoadTextFileUtf8(nothing_found ? L"html\\common\\okicon.html"
+                                        : L"html\\common\\noicon.html");
+}
+
+bool IsOptionOn(const OptionMap& options, const wchar_t* name) {
+  auto option = options.find(name);
+  return option != options.end() && !option->second.empty();
+}
+
+int DomainEraseResult(const CDomainMap& domains) {
+  for (const auto& [key, domain] : domains) {
+    if (domain.state == kDomainFailed) return kResultErrors;
+  }
+  return kResultDone;
+}
+
+bool IsReported(const CDomainEntry& domain) {
+  return domain.state == kDomainFailed || domain.state == kDomainErased;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "cleaners/browsers/domain_view.h"
+#include "engine/plugin_owner.h"
+
+// The benchmarks' clock and the owner of the cleaners they drive.
+
+inline double Seconds() {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Takes no notice of anything; the options are the defaults.
+class QuietOwner : public CPluginOwner {
+ public:
+  CString GetLanguage() override { return L"English"; }
+  OptionMap GetOptions() override { return {}; }
+  void PostProgress(const CString&, int, int, const std::wstring&) override {}
+  void NotifyScanDone(const CString&, int) override {}
+  void NotifyEraseDone(const CString&, int) override {}
+};
+
+// A domain cleaner with a given map, as a scan would leave it.
+template <typename Cleaner>
+class ScannedCleaner : public Cleaner {
+ public:
+  ScannedCleaner(CPluginOwner* owner, bool (*order)(const CDomainEntry*, const CDomainEntry*))
+      : Cleaner(owner), order_(order) {}
+  void Use(const CDomainMap& map) {
+    this->view.clear();
+    this->domains = map;
+    BuildDomainView(this->domains, this->view, order_);
+    this->state = kScanned;
+  }
+
+ private:
+  bool (*order_)(const CDomainEntry*, const CDomainEntry*);
+};
