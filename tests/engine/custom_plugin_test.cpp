@@ -14,6 +14,7 @@
 #include "tests/support/plugin_test_owner.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/unix_link.h"
 
 namespace {
 
@@ -393,6 +394,29 @@ TEST_F(CustomPluginTest, AHardLinkedFileIsDeletedByNameOnly) {
   EXPECT_EQ(plugin->FileStates(), std::vector<int>{kErased});
   EXPECT_FALSE(Exists(Path(L"second.txt")));
   EXPECT_EQ(ReadFileBytes(Path(L"original.txt")), "precious");
+}
+
+// A link met in a tree is never listed through, and a rule whose own folder
+// is a link is refused.
+TEST_F(CustomPluginTest, FolderLinksAreNeverFollowed) {
+  MakeFile(L"outside\\precious.log", 5);
+  MakeFile(L"tree\\a.log", 1);
+  UnixFolderLink inner(Path(L"tree\\link"), Path(L"outside"));
+  UnixFolderLink whole(Path(L"treelink"), Path(L"outside"));
+  ASSERT_TRUE(inner.made() && whole.made());
+  PendingDeletes pending(folder_.path());
+  PldFile file;
+  file.files = {{AnsiPath(L"tree"), 3, "*.log", 1},
+                {AnsiPath(L"treelink"), 3, "*.log", 1},
+                {AnsiPath(L"treelink"), 2, "*.log", 1}};
+  auto plugin = Load(file);
+  EXPECT_EQ(Run(*plugin, false), kResultDone);
+  EXPECT_EQ(plugin->FilesFound(), 1);
+  EXPECT_EQ(Run(*plugin, true), kResultDone);
+  EXPECT_EQ(plugin->FileStates(), (std::vector<int>{kErased, kError, kError}));
+  EXPECT_FALSE(Exists(Path(L"tree\\a.log")));
+  EXPECT_EQ(ReadFileBytes(Path(L"outside\\precious.log")), std::string(5, 'd'));
+  EXPECT_TRUE(pending.Paths().empty());
 }
 
 // Registry rules on roots other than the five predefined ones, or a tree on a
