@@ -70,29 +70,34 @@ bool ListSubkeys(HKEY key, std::vector<std::wstring>* names) {
   }
 }
 
+// The name of the value at `index`, into `buffer`; the enumeration's answer.
+LONG ValueNameAt(HKEY key, DWORD index, std::vector<wchar_t>& buffer, std::wstring* name) {
+  DWORD length = static_cast<DWORD>(buffer.size());
+  LONG error =
+      RegEnumValueW(key, index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
+  if (error == ERROR_SUCCESS) name->assign(buffer.data(), length);
+  return error;
+}
+
 bool CountValues(HKEY key, const std::wstring& pattern, int* count) {
-  std::vector<wchar_t> name(kValueNameChars);
+  std::vector<wchar_t> buffer(kValueNameChars);
+  std::wstring name;
   for (DWORD index = 0;; ++index) {
-    DWORD length = kValueNameChars;
-    LONG error =
-        RegEnumValueW(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+    LONG error = ValueNameAt(key, index, buffer, &name);
     if (error == ERROR_NO_MORE_ITEMS) return true;
     if (error != ERROR_SUCCESS) return false;
-    if (MatchWildcard(std::wstring(name.data(), length), pattern)) ++*count;
+    if (MatchWildcard(name, pattern)) ++*count;
   }
 }
 
 bool DeleteValues(HKEY key, const std::wstring& pattern, int* count) {
-  std::vector<wchar_t> name(kValueNameChars);
+  std::vector<wchar_t> buffer(kValueNameChars);
   bool result = true;
-  std::wstring last_deleted;
+  std::wstring value, last_deleted;
   for (DWORD index = 0;;) {
-    DWORD length = kValueNameChars;
-    LONG error =
-        RegEnumValueW(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+    LONG error = ValueNameAt(key, index, buffer, &value);
     if (error == ERROR_NO_MORE_ITEMS) return result;
     if (error != ERROR_SUCCESS) return false;
-    std::wstring value(name.data(), length);
     if (!MatchWildcard(value, pattern)) {
       ++index;
       continue;
