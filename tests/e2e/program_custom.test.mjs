@@ -19,9 +19,12 @@ const kBuiltIn = ['IEHistory', 'IECookies', 'IEFileCache', 'IEFormsAutocomplete'
 const kId = 'CuPl_e2e.pld';
 const kName = 'E2E <b>custom</b> cleaner';
 const winePath = (path) => `Z:${path.replaceAll('/', '\\')}`;
+// Values of the test's own below HKEY_CURRENT_USER (root 0x80000001).
+const kValues = 'Software\\QuentorEraserE2E\\Custom';
+const kCurrentUser = -2147483647;
 
 // A ".pld" file: little-endian counts, texts as bytes with their length.
-function pld({ name, description, files }) {
+function pld({ name, description, files, keys }) {
   const parts = [];
   const int = (value) => {
     const bytes = Buffer.alloc(4);
@@ -49,7 +52,15 @@ function pld({ name, description, files }) {
     for (const exclusion of rule.exclusions ?? []) text(exclusion);
     int(0);
   }
-  for (let list = 7; list <= 11; ++list) int(0);
+  int(keys.length);
+  for (const rule of keys) {
+    text(rule.key);
+    text(rule.value ?? '');
+    int(rule.root);
+    int(rule.type);
+    text(rule.pattern ?? '');
+  }
+  for (let list = 8; list <= 11; ++list) int(0);
   return Buffer.concat(parts);
 }
 
@@ -88,7 +99,14 @@ before(async () => {
       { path: winePath(join(fixture, 'logs')), type: 3, mask: '*.log', exclusions: ['keep.log'] },
       { path: winePath(join(fixture, 'missing.txt')), type: 0 },
     ],
+    keys: [
+      { key: kValues, root: kCurrentUser, type: 2, pattern: 'MRU*' },
+      { key: kValues, value: 'Absent', root: kCurrentUser, type: 0 },
+    ],
   }));
+  for (const name of ['MRU1', 'MRU2', 'Other']) {
+    await reg('add', `HKCU\\${kValues}`, '/v', name, '/d', 'x', '/f');
+  }
   for (const id of kBuiltIn) await reg('add', kPlugins, '/v', id, '/t', 'REG_DWORD', '/d', '0', '/f');
   await reg('add', kPlugins, '/v', kId, '/t', 'REG_DWORD', '/d', '1', '/f');
   process.env.QE_PROGRAM = join(copy, 'QuentorErase.exe');
@@ -106,6 +124,7 @@ after(async () => {
   await opened?.browser.close();
   await program?.stop();
   for (const id of [...kBuiltIn, kId]) await reg('delete', kPlugins, '/v', id, '/f');
+  await reg('delete', 'HKCU\\Software\\QuentorEraserE2E', '/f');
   await resetRegistry();
   if (folder) await rm(folder, { recursive: true, force: true });
 });
@@ -128,6 +147,8 @@ test('the details list the rules and what they found', async () => {
   const rows = await details.locator('tr').allInnerTexts();
   assert.match(rows[0], /Found: 3 files/);
   assert.ok(rows.some((row) => row.includes('logs\\*.log')), rows.join('\n'));
+  const values = await main.locator('#CustomValueRows tr').allInnerTexts();
+  assert.match(values[0], /Found: 2 registry values/);
   await saveScreenshot(page, 'custom-2-details');
 });
 
@@ -142,6 +163,9 @@ test('the erase reports erased and failed rules', async () => {
   const rows = await report.locator('tr').allInnerTexts();
   assert.ok(rows.some((row) => /secret\.txt\s+Erased/.test(row)), rows.join('\n'));
   assert.ok(rows.some((row) => /missing\.txt\s+Failed/.test(row)), rows.join('\n'));
+  const values = await main.locator('#CustomValueRows tr').allInnerTexts();
+  assert.ok(values.some((row) => /Custom\\MRU\*\s+Erased/.test(row)), values.join('\n'));
+  assert.ok(values.some((row) => /Custom\\Absent\s+Failed/.test(row)), values.join('\n'));
   await saveScreenshot(page, 'custom-3-report');
 });
 
@@ -152,4 +176,7 @@ test('the targets are gone and the decoys kept', async () => {
   assert.equal(await exists(join(fixture, 'logs', 'keep.log')), true);
   assert.equal(await exists(join(fixture, 'logs', 'notes.txt')), true);
   assert.equal(await exists(join(fixture, 'logs')), true);
+  const left = await reg('query', `HKCU\\${kValues}`);
+  assert.doesNotMatch(left, /MRU[12]/);
+  assert.match(left, /Other/);
 });
