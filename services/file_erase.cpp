@@ -32,6 +32,16 @@ uint64_t EraseLink(const CString& path, DWORD attributes) {
   return AfterDelete(deleted, path, 0);
 }
 
+// Overwriting a file with another name would destroy that name's contents.
+bool HasOtherNames(const CString& path) {
+  ScopedHandle file(CreateFileW(path, FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION information;
+  return file.IsValid() && GetFileInformationByHandle(file.Get(), &information) &&
+         information.nNumberOfLinks > 1;
+}
+
 }  // namespace
 
 uint64_t EraseFile(const CString& path, bool overwrite, int pattern, const SYSTEMTIME* time_filter,
@@ -44,7 +54,7 @@ uint64_t EraseFile(const CString& path, bool overwrite, int pattern, const SYSTE
   }
   SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
   uint64_t size = 0;
-  if (overwrite) {
+  if (overwrite && !HasOtherNames(path)) {
     OverwriteOutcome outcome = OverwriteFileInPlace(path, pattern, reporter);
     switch (outcome.status) {
       case OverwriteStatus::kDone:

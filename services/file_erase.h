@@ -18,7 +18,7 @@ inline constexpr uint64_t kEraseScheduled = ~uint64_t{0};
 // Deletes a file, overwriting it with the pattern first when asked. With a
 // time filter, a file last written before that time is left alone. A file
 // that cannot be deleted now is scheduled for the next restart; a link is
-// deleted as itself.
+// deleted as itself, and a file with other hard links by name alone.
 uint64_t EraseFile(const CString& path, bool overwrite, int pattern, const SYSTEMTIME* time_filter,
                    CProgressReporter* reporter);
 

@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "framework/scoped_handle.h"
+#include "services/file_mask.h"
 #include "services/path_list.h"
 
 namespace {
@@ -46,6 +47,8 @@ Listing ListEntries(const CString& folder, const CString& mask, std::vector<Fold
     return nothing ? Listing::kNothing : Listing::kFailed;
   }
   do {
+    // The search also matches generated short names: "*.log" finds "a.logbook".
+    if (!MatchFileMask(found.cFileName, mask.str())) continue;
     entries->push_back({CString(found.cFileName), found.dwFileAttributes});
   } while (FindNextFileW(search.Get(), &found));
   return Listing::kFound;

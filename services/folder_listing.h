@@ -14,7 +14,8 @@ struct FolderEntry {
 enum class Listing { kFound, kNothing, kFailed };
 
 // The entries of the platform's file search on `folder` joined with `mask`,
-// hidden and system ones, "." and ".." included, in the file system's order.
+// hidden and system ones, "." and ".." included, in the file system's order;
+// a name the mask takes only through its short form is left out.
 // kFailed when the search cannot be made (a path too long included).
 Listing ListEntries(const CString& folder, const CString& mask, std::vector<FolderEntry>* entries);
 

@@ -35,6 +35,7 @@ CUIController::CUIController(CUIControllerOwner* owner, const PluginFactory& fac
   language = GetLanguageSettings()->GetLanguage();
   if (language == L"x_x") language = L"English";
   cleaners = factory(*this);
+  LoadCustomPlugins(L"CustomPlugins");
   groupNames =
       ReadGroupNames(LoadTextFileUtf8(L"html\\" + language + L"\\pluginsgroup_names.html"));
   cancelEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));

@@ -100,6 +100,10 @@ class CUIController : public CPluginOwner {
   void FinishErase(bool completed);
   bool PromptRebootIfNeeded();
 
+  // Appends a cleaner, group 0, for each "*.pld" file of the folder (relative
+  // to the current folder) that loads.
+  void LoadCustomPlugins(const std::wstring& folder);
+
   void LoadStatistics();
   void SaveStatistics();
   void SaveSchedule();

@@ -1,0 +1,211 @@
+// Times the custom cleaners: the start-up with 100 and 1,000 ".pld" files,
+// a registry tree rule's count and delete over 200 keys with 2,000 values and
+// over 2,000 keys with 20,000 values (the delete also beside "reg delete /f"),
+// and the details of 1,000 and 10,000 rules. Each figure is the median of
+// three runs; one BENCH line per measurement. Run it in a prefix of its own
+// (tools/bench-custom.sh).
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/custom_plugin.h"
+#include "engine/progress_reporter.h"
+#include "htmlview/html_document.h"
+#include "htmlview/html_element.h"
+#include "services/reg_values.h"
+#include "tests/support/pld_writer.h"
+#include "ui/ui_controller.h"
+
+namespace {
+
+constexpr int kRuns = 3;
+// Ten times the work within one and a half times ten times the time.
+constexpr char kLinear[] = "ratio<=15";
+constexpr wchar_t kTreeKey[] = L"SOFTWARE\\QuentorEraserBench\\Tree";
+
+double Seconds() {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The median time of the runs; `prepare` runs untimed before each.
+double Median(const std::function<void()>& prepare, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int run = 0; run < kRuns; ++run) {
+    prepare();
+    double start = Seconds();
+    work();
+    times.push_back(Seconds() - start);
+  }
+  std::sort(times.begin(), times.end());
+  return times[kRuns / 2];
+}
+
+void Line(const char* measurement, double project, double anchor, const char* goal) {
+  std::printf("BENCH|%s|%.4f|%.4f|%s|%d\n", measurement, project, anchor, goal, kRuns);
+  std::fflush(stdout);
+}
+
+class QuietOwner : public CPluginOwner {
+ public:
+  CString GetLanguage() override { return L"English"; }
+  OptionMap GetOptions() override { return {}; }
+  void PostProgress(const CString&, int, int, const std::wstring&) override {}
+  void NotifyScanDone(const CString&, int) override {}
+  void NotifyEraseDone(const CString&, int) override {}
+};
+
+std::wstring MakeFolder(const std::wstring& name) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder = std::wstring(temp) + name;
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return folder;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+// The program's start-up from its cleaners' side: the controller with a
+// "CustomPlugins" folder of `count` files in the current folder.
+double StartUp(int count) {
+  std::wstring folder = MakeFolder(L"qe-bench-start-" + std::to_wstring(count));
+  std::wstring plugins = folder + L"\\CustomPlugins";
+  CreateDirectoryW(plugins.c_str(), nullptr);
+  PldFile file;
+  file.files = {{"C:\\bench\\a.txt", 0}, {"[PATH_SYS_TEMP]bench", 3, "*.log"}};
+  file.keys = {{"Software\\Bench", "MRU*", static_cast<int32_t>(0x80000001), 2, "MRU*"}};
+  std::string bytes = WritePld(file);
+  for (int i = 0; i < count; ++i) {
+    WriteBytes(plugins + L"\\plugin" + std::to_wstring(i) + L".pld", bytes);
+  }
+  SetCurrentDirectoryW(folder.c_str());
+  size_t loaded = 0;
+  double time =
+      Median([] {},
+             [&] {
+               CUIController controller(nullptr, [](CUIController&) { return PluginList(); });
+               loaded = controller.GetPlugins().size();
+             });
+  if (loaded != static_cast<size_t>(count)) std::printf("loaded %zu of %d\n", loaded, count);
+  return time;
+}
+
+void FillTree(int keys, int values_per_key) {
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, kTreeKey);
+  for (int k = 0; k < keys; ++k) {
+    std::wstring key =
+        std::wstring(kTreeKey) + L"\\g" + std::to_wstring(k / 50) + L"\\k" + std::to_wstring(k);
+    HKEY opened = nullptr;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                    &opened, nullptr);
+    for (int v = 0; v < values_per_key; ++v) {
+      std::wstring name = L"MRU" + std::to_wstring(v);
+      RegSetValueExW(opened, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4);
+    }
+    RegCloseKey(opened);
+  }
+}
+
+struct TreeTimes {
+  double count;
+  double erase;
+  double reg_delete;
+};
+
+TreeTimes Tree(int keys) {
+  constexpr int kValuesPerKey = 10;
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  CProgressReporter reporter(nullptr, L"", event);
+  TreeTimes times{};
+  int counted = 0;
+  FillTree(keys, kValuesPerKey);
+  times.count = Median([&] { counted = 0; },
+                       [&] {
+                         CountMatchingRegValuesRecursive(HKEY_LOCAL_MACHINE, kTreeKey, L"MRU*",
+                                                         &counted, &reporter);
+                       });
+  if (counted != keys * kValuesPerKey) std::printf("counted %d\n", counted);
+  times.erase = Median([&] { FillTree(keys, kValuesPerKey); },
+                       [&] {
+                         DeleteMatchingRegValuesRecursive(HKEY_LOCAL_MACHINE, kTreeKey, L"MRU*",
+                                                          &reporter, nullptr);
+                       });
+  std::wstring command = L"reg.exe delete HKLM\\" + std::wstring(kTreeKey) + L" /f";
+  times.reg_delete =
+      Median([&] { FillTree(keys, kValuesPerKey); },
+             [&] {
+               STARTUPINFOW startup = {};
+               startup.cb = sizeof startup;
+               PROCESS_INFORMATION process{};
+               if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
+                                  CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process)) {
+                 WaitForSingleObject(process.hProcess, INFINITE);
+                 CloseHandle(process.hProcess);
+                 CloseHandle(process.hThread);
+               }
+             });
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, kTreeKey);
+  CloseHandle(event);
+  return times;
+}
+
+// The cleaner with `count` rules, as a scan would leave it.
+class BenchPlugin : public CCustomPlugin {
+ public:
+  BenchPlugin(CPluginOwner* owner, int count) : CCustomPlugin(owner) {
+    for (int i = 0; i < count; ++i) {
+      CPluginFileRule rule;
+      rule.type = 2;
+      rule.expandedPath = L"C:\\bench\\folder" + std::to_wstring(i);
+      rule.mask = L"*.log";
+      data.fileRules.push_back(rule);
+      CPluginRegRule key;
+      key.type = 0;
+      key.key = L"Software\\Bench\\Key" + std::to_wstring(i);
+      key.valueName = L"Value";
+      data.regRules.push_back(key);
+    }
+    state = kScanned;
+  }
+};
+
+double Details(int count) {
+  QuietOwner owner;
+  BenchPlugin plugin(&owner, count);
+  RefPtr<IHTMLDocument> document = IHTMLDocument::Create();
+  return Median([&] { document->Load(L"<html><body><div id=D></div></body></html>"); },
+                [&] { plugin.RenderDetails(document->getElementById(L"D")); });
+}
+
+}  // namespace
+
+int wmain() {
+  double start_small = StartUp(100);
+  double start_large = StartUp(1000);
+  Line("custom start-up, 1000 vs 100 .pld files (s)", start_large, start_small, kLinear);
+
+  TreeTimes small = Tree(200);
+  TreeTimes large = Tree(2000);
+  Line("custom tree count, 20000 vs 2000 values (s)", large.count, small.count, kLinear);
+  Line("custom tree delete, 20000 vs 2000 values (s)", large.erase, small.erase, kLinear);
+  // "reg delete" drops whole keys; the rule lists, matches and deletes each
+  // value, checks each key for a link and for being empty.
+  Line("custom tree delete vs reg delete /f, 20000 values (s)", large.erase, large.reg_delete,
+       "ratio<=4");
+
+  double details_small = Details(1000);
+  double details_large = Details(10000);
+  Line("custom details, 10000 vs 1000 rules (s)", details_large, details_small, kLinear);
+  return 0;
+}
