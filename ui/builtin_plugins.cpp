@@ -1,4 +1,6 @@
 #include "cleaners/browsers/ie_file_cache_plugin.h"
+#include "cleaners/system/message_history_plugin.h"
+#include "cleaners/system/recycle_bin_plugin.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -17,5 +19,7 @@ void Append(PluginList& cleaners, CUIController& owner, int group) {
 PluginList CreateBuiltInPlugins(CUIController& owner) {
   PluginList cleaners;
   Append<CIEFileCachePlugin>(cleaners, owner, 1);
+  Append<CMessageHistoryPlugin>(cleaners, owner, 0);
+  Append<CRecycleBinPlugin>(cleaners, owner, 0);
   return cleaners;
 }
