@@ -220,6 +220,19 @@ TEST_F(MessageHistoryTest, AFileHeldOpenStaysAndIsCountedFailedWhileTheNextGoes)
   EXPECT_EQ(rows[2], L"No history files were found.|linkstyle|noref|Done");
 }
 
+TEST_F(MessageHistoryTest, AFileReachedByTwoSpellingsIsDeletedOnce) {
+  std::wstring log = File(L"msnlog\\a.xml", 40);
+  AddAccount(L"one@example.com", root_.Child(L"msnlog").c_str());
+  std::wstring other_spelling = root_.Child(L"MsnLog");
+  AddAccount(L"two@example.com", other_spelling.c_str());
+  ASSERT_EQ(Run(false).result, kResultDoneQuiet);
+  EXPECT_EQ(Run(true).result, kResultDoneQuiet);
+  EXPECT_EQ(GetFileAttributesW(log.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(plugin_.Stats().AllNum, 1);
+  EXPECT_EQ(plugin_.Stats().AllSize, 40u);
+  EXPECT_EQ(plugin_.Stats().FailedNum, 0);
+}
+
 TEST_F(MessageHistoryTest, TheDetailsLinkTheFilesThatOpenAndEscapeTheirNames) {
   std::wstring first = File(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\a&b.dat");
   std::wstring second = File(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\z.dat");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "services/byte_size.h"
 #include "tests/services/recording_sink.h"
 #include "tests/support/plugin_test_owner.h"
@@ -19,7 +21,7 @@ class TestedRecycleBinPlugin : public CRecycleBinPlugin {
   ~TestedRecycleBinPlugin() override { WaitForWorker(); }
 
   const RecycleBinVolumes& Volumes() const { return volumes; }
-  const PluginStatistics& Stats() const { return stats; }
+  void SetVolume(const CString& root, const RecycleBinInfo& bin) { volumes[root] = bin; }
 };
 
 // Sets the cancel event as the erase of the first drive begins.
@@ -118,29 +120,62 @@ TEST_F(RecycleBinTest, TheDetailsShowTheShellsCountPerDriveAndTheirSum) {
   EXPECT_EQ(plugin_.GetState(), kNotScanned);
 }
 
-TEST_F(RecycleBinTest, TheNtBinIsErasedFileByFileAndItsBookkeepingUncounted) {
-  const std::wstring user = L"C:\\RECYCLER\\S-1-5-21-1000\\";
-  const struct {
+TEST_F(RecycleBinTest, EachBinLayoutIsErasedFileByFileAndItsBookkeepingUncounted) {
+  struct File {
     const wchar_t* name;
     size_t size;
-  } files[] = {{L"Dc1.txt", 10},   {L"Dc2.txt", 20}, {L"Dc3\\a.txt", 5},
-               {L"Dc3\\b.txt", 7}, {L"INFO2", 800},  {L"desktop.ini", 65}};
-  for (const auto& file : files) ASSERT_TRUE(WriteFixtureFile(user + file.name, file.size));
-  ASSERT_TRUE(WriteFixtureFile(L"C:\\Recycled\\Dc4.doc", 3));
-  ASSERT_TRUE(WriteFixtureFile(L"C:\\Recycled\\INFO2", 20));
-
-  RecordingSink sink;
-  EXPECT_TRUE(CleanRecycleBin(L"C:\\", true, nullptr, &sink));
-  EraseTally total = sink.ErasedTotal();
-  EXPECT_EQ(total.count, 4);
-  EXPECT_EQ(total.bytes, 45u);
-  for (const auto& file : files) {
-    EXPECT_EQ(GetFileAttributesW((user + file.name).c_str()), INVALID_FILE_ATTRIBUTES) << file.name;
+  };
+  const struct {
+    const wchar_t* layout;
+    std::vector<File> files;
+    int items;
+    uint64_t bytes;
+  } cases[] = {
+      // Two deleted files and a deleted folder (one item of 12 bytes).
+      {L"C:\\RECYCLER\\S-1-5-21-1000\\",
+       {{L"Dc1.txt", 10},
+        {L"Dc2.txt", 20},
+        {L"Dc3\\a.txt", 5},
+        {L"Dc3\\b.txt", 7},
+        {L"INFO2", 800},
+        {L"desktop.ini", 65}},
+       3,
+       42},
+      {L"C:\\Recycled\\", {{L"Dc4.doc", 3}, {L"INFO2", 20}}, 1, 3},
+  };
+  for (const auto& c : cases) {
+    for (const File& file : c.files) {
+      ASSERT_TRUE(WriteFixtureFile(c.layout + std::wstring(file.name), file.size));
+    }
+    RecordingSink sink;
+    EXPECT_TRUE(CleanRecycleBin(L"C:\\", true, nullptr, &sink));
+    EraseTally total = sink.ErasedTotal();
+    EXPECT_EQ(total.count, c.items) << c.layout;
+    EXPECT_EQ(total.bytes, c.bytes) << c.layout;
+    EXPECT_TRUE(sink.failed.empty());
+    for (const File& file : c.files) {
+      EXPECT_EQ(GetFileAttributesW((c.layout + std::wstring(file.name)).c_str()),
+                INVALID_FILE_ATTRIBUTES)
+          << file.name;
+    }
   }
-  EXPECT_EQ(GetFileAttributesW(user.c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(GetFileAttributesW(L"C:\\Recycled\\INFO2"), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(GetFileAttributesW(L"C:\\Recycled\\Dc4.doc"), INVALID_FILE_ATTRIBUTES);
-  EXPECT_TRUE(sink.failed.empty());
+  // The emptied user folder goes; the bins' own folders stay.
+  EXPECT_EQ(GetFileAttributesW(L"C:\\RECYCLER\\S-1-5-21-1000"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW(L"C:\\RECYCLER"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(RecycleBinTest, ADriveWhoseQueryFailedIsSkippedAndReportedFailed) {
+  ASSERT_EQ(Run(false).result, kResultDone);
+  // A root the shell could not count, with a name that is not markup.
+  plugin_.SetVolume(L"Q:\\<b>", {kBinQueryFailed, 0, 0});
+  EXPECT_EQ(Run(true).result, kResultDone);
+  for (const auto& progress : owner_.progress) {
+    EXPECT_EQ(progress.text.find(L"Q:"), std::wstring::npos) << progress.text;
+  }
+  ASSERT_EQ(plugin_.RenderReport(Area()), kViewWritten);
+  std::vector<std::wstring> rows = Rows(L"RecycleBinReport");
+  ASSERT_EQ(rows.size(), plugin_.Volumes().size() + 2);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), L"Q:\\<b>|0 B|0|Failed"), rows.end());
 }
 
 TEST_F(RecycleBinTest, TheOptionDecidesWhetherFilesAreOverwritten) {
