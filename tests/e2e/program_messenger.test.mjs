@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
-  kCommand, mainFrame, openView, panel, probe, resetRegistry, saveScreenshot, startProgram,
+  endProgram, mainFrame, openView, panel, probe, resetRegistry, saveScreenshot, startProgram,
 } from './program.mjs';
 import { reg } from './wine_registry.mjs';
 
@@ -60,12 +60,7 @@ before(async () => {
 });
 
 after(async () => {
-  if (program?.isRunning()) {
-    await probe('command', String(kCommand.exit));
-    await program.waitForExit(60000).catch(() => {});
-  }
-  await opened?.browser.close();
-  await program?.stop();
+  await endProgram(program, opened);
   await cleanUp();
   await resetRegistry();
 });
