@@ -20,8 +20,8 @@ constexpr HistoryCommand kHistoryCommands[] = {
     {L"msn70-", &CMessageHistoryPlugin::OpenMsn70File},
 };
 
-}  // namespace
-
+// The row number after the prefix: decimal digits only, no leading zero, at
+// most what an int holds; 0 when the rest is anything else.
 int ParseRowNumber(const CString& cid, int prefix_length) {
   const int length = cid.GetLength();
   if (length <= prefix_length || cid.GetAt(prefix_length) == L'0') return 0;
@@ -34,6 +34,8 @@ int ParseRowNumber(const CString& cid, int prefix_length) {
   }
   return static_cast<int>(number);
 }
+
+}  // namespace
 
 bool RunHistoryOpenCommand(const CString& cid, CPlugin* history_cleaner, bool running) {
   for (const HistoryCommand& command : kHistoryCommands) {

@@ -8,7 +8,3 @@ class CPlugin;
 // the messenger cleaner, only while no cleaner runs; "icqpro2003b-" opens
 // nothing. True when the command is one of these, whether it opened or not.
 bool RunHistoryOpenCommand(const CString& cid, CPlugin* history_cleaner, bool running);
-
-// The row number after the prefix: decimal digits only, no leading zero, at
-// most what an int holds; 0 when the rest is anything else.
-int ParseRowNumber(const CString& cid, int prefix_length);
