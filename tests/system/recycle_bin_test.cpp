@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "services/byte_size.h"
+#include "services/log.h"
 #include "tests/services/recording_sink.h"
 #include "tests/support/plugin_test_owner.h"
 #include "tests/support/temp_folder.h"
@@ -213,7 +214,24 @@ TEST_F(RecycleBinTest, ItemsTrashedThroughTheShellAreGoneAfterTheErase) {
   }
 }
 
+// The log goes to the current folder: one of the test's own.
+class LogHere {
+ public:
+  explicit LogHere(const std::wstring& folder) {
+    GetCurrentDirectoryW(MAX_PATH, previous_);
+    SetCurrentDirectoryW(folder.c_str());
+  }
+  ~LogHere() { SetCurrentDirectoryW(previous_); }
+  LogHere(const LogHere&) = delete;
+  LogHere& operator=(const LogHere&) = delete;
+
+ private:
+  wchar_t previous_[MAX_PATH] = L"";
+};
+
 TEST_F(RecycleBinTest, AFolderTheShellLeavesInTheBinFailsTheDrive) {
+  TempFolder log_folder;
+  LogHere log(log_folder.path());
   ASSERT_TRUE(WriteFixtureFile(files_.Child(L"folder\\inside.txt"), 10));
   ASSERT_TRUE(MoveToRecycleBin(files_.Child(L"folder")));
   ASSERT_EQ(Run(false).result, kResultDone);
@@ -226,6 +244,10 @@ TEST_F(RecycleBinTest, AFolderTheShellLeavesInTheBinFailsTheDrive) {
   for (size_t i = 1; i + 1 < rows.size(); ++i) {
     EXPECT_NE(rows[i].find(L"|Failed"), std::wstring::npos) << rows[i];
   }
+  std::string text = ReadFileBytes(log_folder.Child(kLogFileName));
+  EXPECT_NE(text.find("Items left in the recycle bin of C:\\ after ::SHEmptyRecycleBin\r\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST_F(RecycleBinTest, ACancelStopsTheEraseBeforeTheNextDrive) {
