@@ -7,9 +7,14 @@
 set -e
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all
+# Wine's recycle bin is the freedesktop trash of XDG_DATA_HOME, and emptying
+# it empties all of it: each prefix has one of its own, on the prefix's file
+# system (across file systems Wine deletes a folder instead of trashing it).
+trash_home() { export XDG_DATA_HOME="$1/xdg-data"; }
 case "$1" in
   --create)
     export WINEPREFIX="$2"
+    trash_home "$WINEPREFIX"
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     wine wineboot -i </dev/null >/dev/null 2>&1
@@ -29,6 +34,7 @@ case "$1" in
     ;;
   *)
     export WINEPREFIX="$1"
+    trash_home "$WINEPREFIX"
     shift
     exec wine "$@"
     ;;

@@ -2,6 +2,8 @@
 #include "cleaners/browsers/ie_file_cache_plugin.h"
 #include "cleaners/browsers/ie_forms_autocomplete_plugin.h"
 #include "cleaners/browsers/ie_history_plugin.h"
+#include "cleaners/system/message_history_plugin.h"
+#include "cleaners/system/recycle_bin_plugin.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -23,5 +25,7 @@ PluginList CreateBuiltInPlugins(CUIController& owner) {
   Append<CIECookiesPlugin>(cleaners, owner, 1);
   Append<CIEFileCachePlugin>(cleaners, owner, 1);
   Append<CIEFormsAutocompletePlugin>(cleaners, owner, 1);
+  Append<CMessageHistoryPlugin>(cleaners, owner, 0);
+  Append<CRecycleBinPlugin>(cleaners, owner, 0);
   return cleaners;
 }

@@ -2,6 +2,7 @@
 #include "services/log.h"
 #include "ui/about_dlg.h"
 #include "ui/help_page.h"
+#include "ui/history_open_click.h"
 #include "ui/language_dlg.h"
 #include "ui/language_settings.h"
 #include "ui/statistics_dlg.h"
@@ -89,6 +90,7 @@ bool CUIController::RunsImmediateCommand(const CString& cid, ElementRef element)
     OpenDomain(element->getAttribute(L"url"));
     return true;
   }
+  if (RunHistoryOpenCommand(cid, FindPlugin(L"MessageHistory"), IsRunning())) return true;
   // The cleaners that open these documents are not part of the program yet:
   // the commands are taken and do nothing. Once they are, a document opens
   // only while no cleaner runs.

@@ -174,3 +174,14 @@ export async function saveScreenshot(page, name) {
   await mkdir(folder, { recursive: true });
   await page.screenshot({ path: join(folder, `${name}.png`) });
 }
+
+// Ends the program through its own Exit command (stopping it when that does
+// not end it), then closes its view.
+export async function endProgram(program, opened) {
+  if (program?.isRunning()) {
+    await probe('command', String(kCommand.exit));
+    await program.waitForExit(60000).catch(() => {});
+  }
+  await opened?.browser.close();
+  await program?.stop();
+}

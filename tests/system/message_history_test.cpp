@@ -1,0 +1,315 @@
+#include "cleaners/system/message_history_plugin.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+
+#include "services/shell_open.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_registry.h"
+#include "tests/system/cleaner_test.h"
+#include "tests/system/fixture_files.h"
+#include "tests/system/registry_override.h"
+#include "ui/history_open_click.h"
+#include "ui/message_box.h"
+
+namespace {
+
+constexpr wchar_t kShellFolders[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr wchar_t kIcqPrefs[] = L"Software\\Mirabilis\\ICQ\\ICQPro\\DefaultPrefs";
+constexpr wchar_t kMsnAccounts[] = L"Software\\Microsoft\\MSNMessenger\\PerPassportSettings";
+
+class TestedHistoryPlugin : public CMessageHistoryPlugin {
+ public:
+  explicit TestedHistoryPlugin(CPluginOwner* owner) : CMessageHistoryPlugin(owner) {
+    scanPauseMs = 0;
+  }
+  ~TestedHistoryPlugin() override { WaitForWorker(); }
+
+  const HistoryList& IcqLite5() const { return icqLite5; }
+  const HistoryList& ErasedIcqLite5() const { return erasedIcqLite5; }
+  const PluginStatistics& Stats() const { return stats; }
+};
+
+std::vector<std::wstring> Paths(const HistoryList& list) {
+  std::vector<std::wstring> paths;
+  for (const HistoryFile& file : list) paths.push_back(file.path.str());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// What the shell and the message box were asked, for one test.
+struct Recorded {
+  static inline std::vector<std::wstring> opened;
+  static inline std::vector<std::wstring> boxes;
+  static inline bool shellAnswer = true;
+
+  static bool Open(HWND, const CString& file, const CString&, const CString&) {
+    opened.push_back(file.str());
+    return shellAnswer;
+  }
+  static int Box(HWND, const CString& text, const CString& caption, UINT style) {
+    boxes.push_back(caption.str() + L"|" + std::to_wstring(style) + L"|" + text.str());
+    return IDOK;
+  }
+};
+
+class MessageHistoryTest : public CleanerTest<TestedHistoryPlugin> {
+ protected:
+  MessageHistoryTest() {
+    SetShellOpenHandler(&Recorded::Open);
+    SetMessageBoxHandler(&Recorded::Box);
+    Recorded::opened.clear();
+    Recorded::boxes.clear();
+    Recorded::shellAnswer = true;
+  }
+  ~MessageHistoryTest() override {
+    SetShellOpenHandler(nullptr);
+    SetMessageBoxHandler(nullptr);
+    for (const std::wstring& account : accounts_) {
+      RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(kMsnAccounts) + L"\\" + account).c_str());
+    }
+    RegDeleteKeyW(HKEY_CURRENT_USER, kMsnAccounts);
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kPluginsKey, L"MessageHistory");
+  }
+
+  std::wstring File(const std::wstring& relative, size_t size = 10) {
+    std::wstring path = root_.Child(relative);
+    EXPECT_TRUE(WriteFixtureFile(path, size)) << relative;
+    return path;
+  }
+  void AddAccount(const std::wstring& name, const wchar_t* log_path) {
+    std::wstring key = std::wstring(kMsnAccounts) + L"\\" + name;
+    accounts_.push_back(name);
+    if (log_path) {
+      ASSERT_TRUE(WriteRegistryText(HKEY_CURRENT_USER, key, L"MessageLogPath", log_path));
+    } else {
+      ASSERT_TRUE(WriteRegistryText(HKEY_CURRENT_USER, key, L"Other", L"x"));
+    }
+  }
+  // Per history row: its file cell's text, class and id, and its result text.
+  std::vector<std::wstring> Rows(const wchar_t* table_id) {
+    std::vector<std::wstring> rows;
+    for (const std::vector<ElementRef>& cells : TableCells(table_id)) {
+      for (size_t i = 0; i < cells.size(); ++i) {
+        if (!cells[i]->hasAttribute(L"cid")) continue;
+        rows.push_back(
+            cells[i]->get_innerText().str() + L"|" + cells[i]->getAttribute(L"class").str() + L"|" +
+            cells[i]->getAttribute(L"cid").str() + L"|" + cells.at(i + 1)->get_innerText().str());
+      }
+    }
+    return rows;
+  }
+
+  TempFolder root_;
+  RegistryTextOverride appData_{HKEY_CURRENT_USER, kShellFolders, L"AppData",
+                                root_.Child(L"appdata").c_str()};
+  RegistryTextOverride personal_{HKEY_CURRENT_USER, kShellFolders, L"Personal",
+                                 root_.Child(L"docs").c_str()};
+  RegistryTextOverride icqPath_{HKEY_LOCAL_MACHINE, kIcqPrefs, L"ICQPath",
+                                root_.Child(L"icq").c_str()};
+  std::vector<std::wstring> accounts_;
+};
+
+TEST_F(MessageHistoryTest, FindsTheFilesOfTheThreeLayouts) {
+  std::vector<std::wstring> lite = {File(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\a.dat"),
+                                    File(L"appdata\\ICQLite\\HistoryDB\\u1\\c2\\b.idx"),
+                                    File(L"appdata\\ICQLite\\HistoryDB\\u2\\c3\\c")};
+  File(L"appdata\\ICQLite\\HistoryDB\\u1\\one-level.dat");
+  File(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\deeper\\three-levels.dat");
+  std::vector<std::wstring> pro = {File(L"icq\\2003b\\u1\\messages.dat"),
+                                   File(L"icq\\2003b\\u2\\messages12.idx")};
+  File(L"icq\\2003b\\u1\\contacts.dat");
+  File(L"icq\\2003b\\messages-at-top.dat");
+  // Two accounts without a log folder share the received-files layout; two
+  // spell one log folder differently. "*.x?l" also matches a long extension
+  // through the file's short name.
+  std::vector<std::wstring> msn = {
+      File(L"docs\\My Received Files\\s1\\History\\h1.xml"),
+      File(L"docs\\My Received Files\\s1\\History\\h2.txt"),
+      File(L"docs\\My Received Files\\s2\\History\\h3"),
+      File(L"msnlog\\a.xml"),
+      File(L"msnlog\\e.xmlx"),
+  };
+  File(L"docs\\My Received Files\\s1\\not-history.xml");
+  File(L"msnlog\\b.txt");
+  File(L"msnlog\\d.xl");
+  AddAccount(L"one@example.com", nullptr);
+  AddAccount(L"two@example.com", nullptr);
+  AddAccount(L"three@example.com", root_.Child(L"msnlog").c_str());
+  std::wstring other_spelling = root_.Child(L"MSNLOG");
+  AddAccount(L"four@example.com", other_spelling.c_str());
+
+  HistoryList list;
+  std::sort(lite.begin(), lite.end());
+  EXPECT_EQ(CollectIcqLite5History(list, cancel_.Get()), 2);
+  EXPECT_EQ(Paths(list), lite);
+  std::sort(pro.begin(), pro.end());
+  EXPECT_EQ(CollectIcqPro2003bHistory(list, cancel_.Get()), 2);
+  EXPECT_EQ(Paths(list), pro);
+  EXPECT_EQ(CollectMsn70History(list, cancel_.Get()), 2);
+  std::vector<std::wstring> found = Paths(list);
+  std::sort(msn.begin(), msn.end());
+  EXPECT_EQ(found.size(), msn.size());
+  for (const std::wstring& path : msn) {
+    EXPECT_EQ(std::count_if(
+                  found.begin(), found.end(),
+                  [&](const std::wstring& p) { return _wcsicmp(p.c_str(), path.c_str()) == 0; }),
+              1)
+        << path;
+  }
+
+  // The folders come from the registry, read and never written.
+  EXPECT_EQ(GetHistoryFolder(1), root_.Child(L"appdata") + L"\\ICQLite\\HistoryDB");
+  EXPECT_EQ(GetHistoryFolder(500), root_.Child(L"icq") + L"\\2003b");
+  EXPECT_EQ(GetHistoryFolder(1000), root_.Child(L"docs") + L"\\My Received Files");
+  EXPECT_EQ(GetHistoryFolder(2), L"");
+}
+
+TEST_F(MessageHistoryTest, AMissingIcqPathLooksAtTheDefaultAndWritesNothing) {
+  RegistryTextOverride missing(HKEY_LOCAL_MACHINE, kIcqPrefs, L"ICQPath", nullptr);
+  EXPECT_EQ(GetHistoryFolder(500), L"E:\\Program Files\\ICQ\\2003b");
+  HistoryList list = {{L"left over"}};
+  EXPECT_EQ(CollectIcqPro2003bHistory(list, cancel_.Get()), 2);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(ReadRegistryText(HKEY_LOCAL_MACHINE, kIcqPrefs, L"ICQPath"), L"(none)");
+}
+
+TEST_F(MessageHistoryTest, ACancelStopsTheCollectionAtTheNextSubfolder) {
+  File(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\a.dat");
+  File(L"icq\\2003b\\u1\\messages.dat");
+  File(L"docs\\My Received Files\\s1\\History\\h1.xml");
+  AddAccount(L"one@example.com", nullptr);
+  SetEvent(cancel_.Get());
+  HistoryList list;
+  EXPECT_EQ(CollectIcqLite5History(list, cancel_.Get()), 3);
+  EXPECT_EQ(CollectIcqPro2003bHistory(list, cancel_.Get()), 3);
+  EXPECT_EQ(CollectMsn70History(list, cancel_.Get()), 3);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(Run(false).result, kResultCancelled);
+  EXPECT_EQ(plugin_.GetState(), kNotScanned);
+}
+
+TEST_F(MessageHistoryTest, AFileHeldOpenStaysAndIsCountedFailedWhileTheNextGoes) {
+  std::wstring held = File(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\a.dat", 300);
+  std::wstring next = File(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\b.dat", 70);
+  ASSERT_EQ(Run(false).result, kResultDoneQuiet);
+  ASSERT_EQ(plugin_.IcqLite5().size(), 2u);
+  {
+    ScopedHandle open(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(open.IsValid());
+    EXPECT_EQ(Run(true).result, kResultErrors);
+  }
+  EXPECT_NE(GetFileAttributesW(held.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(next.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(plugin_.GetState(), kErased);
+  EXPECT_FALSE(plugin_.rebootNeeded);
+  EXPECT_EQ(plugin_.Stats().AllNum, 1);
+  EXPECT_EQ(plugin_.Stats().AllSize, 70u);
+  EXPECT_EQ(plugin_.Stats().FailedNum, 1);
+  EXPECT_EQ(plugin_.Stats().FailedSize, 300u);
+
+  ASSERT_EQ(plugin_.RenderReport(Area()), kViewWritten);
+  std::vector<std::wstring> rows = Rows(L"MessageHistoryReport");
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], held + L"|linkstyle|icqlite5-1|Failed");
+  EXPECT_EQ(rows[1], next + L"|linkstyle|icqlite5-2|Erased");
+  EXPECT_EQ(rows[2], L"No history files were found.|linkstyle|noref|Done");
+}
+
+TEST_F(MessageHistoryTest, AFileReachedByTwoSpellingsIsDeletedOnce) {
+  std::wstring log = File(L"msnlog\\a.xml", 40);
+  AddAccount(L"one@example.com", root_.Child(L"msnlog").c_str());
+  std::wstring other_spelling = root_.Child(L"MsnLog");
+  AddAccount(L"two@example.com", other_spelling.c_str());
+  ASSERT_EQ(Run(false).result, kResultDoneQuiet);
+  EXPECT_EQ(Run(true).result, kResultDoneQuiet);
+  EXPECT_EQ(GetFileAttributesW(log.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(plugin_.Stats().AllNum, 1);
+  EXPECT_EQ(plugin_.Stats().AllSize, 40u);
+  EXPECT_EQ(plugin_.Stats().FailedNum, 0);
+}
+
+TEST_F(MessageHistoryTest, TheDetailsLinkTheFilesThatOpenAndEscapeTheirNames) {
+  std::wstring first = File(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\a&b.dat");
+  std::wstring second = File(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\z.dat");
+  std::wstring pro = File(L"icq\\2003b\\u1\\messages.dat");
+  EXPECT_EQ(plugin_.RenderDetails(Area()), kViewWrongState);
+  ASSERT_EQ(Run(false).result, kResultDoneQuiet);
+
+  ElementRef area = Area();
+  ASSERT_EQ(plugin_.RenderDetails(area), kViewWritten);
+  std::vector<std::wstring> rows = Rows(L"MessageHistoryRows");
+  EXPECT_EQ(rows, (std::vector<std::wstring>{
+                      first + L"|domen|icqlite5-1|Done",
+                      second + L"|domen|icqlite5-2|Done",
+                      pro + L"|linkstyle|icqpro2003b-1|Done",
+                      L"No history files were found.|linkstyle|noref|Done",
+                  }));
+  std::wstring html = area->get_innerHTML().str();
+  EXPECT_NE(html.find(L"a&amp;b.dat"), std::wstring::npos) << html;
+  EXPECT_NE(html.find(L"rowspan=\"2\""), std::wstring::npos) << html;
+  EXPECT_NE(html.find(L"Total: 3 history files"), std::wstring::npos) << html;
+  EXPECT_EQ(html.find(L"icon-ok"), std::wstring::npos) << html;
+}
+
+TEST_F(MessageHistoryTest, WithNoMessengerEachTableHasOneRowAndTheTotalIsZero) {
+  ASSERT_EQ(Run(false).result, kResultDoneQuiet);
+  ElementRef area = Area();
+  ASSERT_EQ(plugin_.RenderDetails(area), kViewWritten);
+  std::vector<std::wstring> rows = Rows(L"MessageHistoryRows");
+  EXPECT_EQ(rows,
+            std::vector<std::wstring>(3, L"No history files were found.|linkstyle|noref|Done"));
+  std::wstring html = area->get_innerHTML().str();
+  EXPECT_NE(html.find(L"Total: 0 history files"), std::wstring::npos) << html;
+  EXPECT_NE(html.find(L"icon-ok"), std::wstring::npos) << html;
+  EXPECT_EQ(plugin_.RenderReport(Area()), kViewWrongState);
+}
+
+TEST_F(MessageHistoryTest, OpenCommandsHandTheListedFileToTheShell) {
+  std::wstring lite = File(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\a.dat");
+  File(L"icq\\2003b\\u1\\messages.dat");
+  std::wstring msn = File(L"docs\\My Received Files\\s1\\History\\h1.xml");
+  AddAccount(L"one@example.com", nullptr);
+  ASSERT_EQ(Run(false).result, kResultDoneQuiet);
+
+  const struct {
+    const wchar_t* cid;
+    bool running;
+    bool taken;
+    std::wstring opened;
+  } cases[] = {
+      {L"icqlite5-1", false, true, lite}, {L"msn70-1", false, true, msn},
+      {L"icqlite5-1", true, true, L""},   {L"icqpro2003b-1", false, true, L""},
+      {L"icqlite5-2", false, true, L""},  {L"msn70-0", false, true, L""},
+      {L"icqlite5-01", false, true, L""}, {L"icqlite5-1x", false, true, L""},
+      {L"icqlite5- 1", false, true, L""}, {L"icqlite5-+1", false, true, L""},
+      {L"icqlite5--1", false, true, L""}, {L"icqlite5-4294967297", false, true, L""},
+      {L"icqlite5-", false, true, L""},   {L"icqlite5", false, false, L""},
+      {L"Icqlite5-1", false, false, L""}, {L"xicqlite5-1", false, false, L""},
+  };
+  for (const auto& c : cases) {
+    Recorded::opened.clear();
+    EXPECT_EQ(RunHistoryOpenCommand(c.cid, &plugin_, c.running), c.taken) << c.cid;
+    EXPECT_EQ(Recorded::opened,
+              c.opened.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.opened})
+        << c.cid;
+  }
+  EXPECT_TRUE(Recorded::boxes.empty());
+
+  // The shell's refusal, and a file gone since the scan, show the message.
+  Recorded::shellAnswer = false;
+  plugin_.OpenIcqLite5File(1);
+  ASSERT_TRUE(DeleteFileW(msn.c_str()));
+  Recorded::opened.clear();
+  plugin_.OpenMsn70File(1);
+  EXPECT_TRUE(Recorded::opened.empty());
+  std::wstring message = L"Quentor Erase|" + std::to_wstring(MB_ICONERROR) + L"|The file cannot";
+  ASSERT_EQ(Recorded::boxes.size(), 2u);
+  for (const std::wstring& box : Recorded::boxes) EXPECT_EQ(box.find(message), 0u) << box;
+}
+
+}  // namespace
