@@ -177,11 +177,3 @@ export async function saveScreenshot(page, name) {
 
 // Ends the program through its own Exit command (stopping it when that does
 // not end it), then closes its view.
-export async function endProgram(program, opened) {
-  if (program?.isRunning()) {
-    await probe('command', String(kCommand.exit));
-    await program.waitForExit(60000).catch(() => {});
-  }
-  await opened?.browser.close();
-  await program?.stop();
-}

@@ -124,15 +124,15 @@ TEST_F(MessageHistoryTest, FindsTheFilesOfTheThreeLayouts) {
   File(L"icq\\2003b\\u1\\contacts.dat");
   File(L"icq\\2003b\\messages-at-top.dat");
   // Two accounts without a log folder share the received-files layout; two
-  // spell one log folder differently. "*.x?l" also matches a long extension
-  // through the file's short name.
+  // spell one log folder differently. "*.x?l" takes no longer extension,
+  // though the platform's search matches "e.xmlx" through its short name.
   std::vector<std::wstring> msn = {
       File(L"docs\\My Received Files\\s1\\History\\h1.xml"),
       File(L"docs\\My Received Files\\s1\\History\\h2.txt"),
       File(L"docs\\My Received Files\\s2\\History\\h3"),
       File(L"msnlog\\a.xml"),
-      File(L"msnlog\\e.xmlx"),
   };
+  File(L"msnlog\\e.xmlx");
   File(L"docs\\My Received Files\\s1\\not-history.xml");
   File(L"msnlog\\b.txt");
   File(L"msnlog\\d.xl");

@@ -1,10 +1,12 @@
 #include "cleaners/system/recycle_bin_plugin.h"
 
 #include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <algorithm>
 
+#include "framework/scoped_handle.h"
 #include "services/byte_size.h"
 #include "services/log.h"
 #include "tests/services/recording_sink.h"
@@ -183,14 +185,20 @@ TEST_F(RecycleBinTest, TheOptionDecidesWhetherFilesAreOverwritten) {
   const std::wstring deleted = L"C:\\RECYCLER\\S-1-5-21-1000\\Dc1.txt";
   for (bool overwrite : {false, true}) {
     ASSERT_TRUE(WriteFixtureFile(deleted, 4096));
-    // A second name for the same data shows what the erase did to it.
-    std::wstring witness = files_.Child(L"witness" + std::to_wstring(overwrite));
-    ASSERT_TRUE(CreateHardLinkW(witness.c_str(), deleted.c_str(), nullptr));
+    // A reader that lets others write and delete sees what the erase left.
+    ScopedHandle reader(CreateFileW(deleted.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader.IsValid());
     owner_.options[L"Owerwrite"] = overwrite ? L"1" : L"";
     ASSERT_EQ(Run(false).result, kResultDone);
     EXPECT_EQ(Run(true).result, kResultDone);
+    std::string seen(4096, '\0');
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(reader.Get(), seen.data(), 4096, &read, nullptr));
+    reader.Reset();
     EXPECT_EQ(GetFileAttributesW(deleted.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(ReadFileBytes(witness) == std::string(4096, 'h'), !overwrite) << overwrite;
+    EXPECT_EQ(seen == std::string(4096, 'h'), !overwrite) << overwrite;
   }
 }
 
