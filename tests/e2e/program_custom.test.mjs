@@ -8,7 +8,7 @@ import { cp, mkdir, mkdtemp, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import {
-  kCommand, mainFrame, openView, probe, resetRegistry, saveScreenshot, startProgram,
+  endProgram, resetRegistry, saveScreenshot, startProgramWithView,
 } from './program.mjs';
 import { reg } from './wine_registry.mjs';
 
@@ -110,19 +110,11 @@ before(async () => {
   for (const id of kBuiltIn) await reg('add', kPlugins, '/v', id, '/t', 'REG_DWORD', '/d', '0', '/f');
   await reg('add', kPlugins, '/v', kId, '/t', 'REG_DWORD', '/d', '1', '/f');
   process.env.QE_PROGRAM = join(copy, 'QuentorErase.exe');
-  program = await startProgram();
-  opened = await openView(await program.address());
-  page = opened.page;
-  main = mainFrame(page);
+  ({ program, opened, page, main } = await startProgramWithView());
 });
 
 after(async () => {
-  if (program?.isRunning()) {
-    await probe('command', String(kCommand.exit));
-    await program.waitForExit(60000).catch(() => {});
-  }
-  await opened?.browser.close();
-  await program?.stop();
+  await endProgram(program, opened);
   for (const id of [...kBuiltIn, kId]) await reg('delete', kPlugins, '/v', id, '/f');
   await reg('delete', 'HKCU\\Software\\QuentorEraserE2E', '/f');
   await resetRegistry();

@@ -5,7 +5,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  kCommand, mainFrame, openView, probe, resetRegistry, saveScreenshot, startProgram,
+  endProgram, probe, resetRegistry, saveScreenshot, startProgramWithView,
 } from './program.mjs';
 
 const kId = 'IEFormsAutocomplete';
@@ -28,19 +28,11 @@ before(async () => {
   assert.equal(await probe('cleaners', `${kId}=1`, ...kOthers.map((id) => `${id}=0`)),
       String(kOthers.length + 1));
   assert.equal(await probe('forms-make'), 'made');
-  program = await startProgram();
-  opened = await openView(await program.address());
-  page = opened.page;
-  main = mainFrame(page);
+  ({ program, opened, page, main } = await startProgramWithView());
 });
 
 after(async () => {
-  if (program?.isRunning()) {
-    await probe('command', String(kCommand.exit));
-    await program.waitForExit(60000).catch(() => {});
-  }
-  await opened?.browser.close();
-  await program?.stop();
+  await endProgram(program, opened);
   await probe('forms-remove');
   await resetRegistry();
 });
