@@ -22,12 +22,17 @@ const kCustomKept = ['logs\\keep.log', 'logs\\notes.txt', 'outside\\far.log'];
 const kHistoryKept = ['icq\\2003b\\u1\\other.dat', 'msn\\beside.txt'];
 
 // Where one sample lives: its folder in the prefix, as Wine and as Unix name it.
-export function makeSample(tag, { bulk = 0, prefix = process.env.QE_WINEPREFIX } = {}) {
+// A larger scale multiplies the cache entries, the deleted files and the
+// custom cleaner's files (bulk, unless given).
+export function makeSample(tag, {
+  scale = 1, bulk = 10 * scale, prefix = process.env.QE_WINEPREFIX,
+} = {}) {
   const folder = `qe-sample-${tag}`;
   const suffix = `${tag}.quentor-erase.example`;
   return {
     tag,
     bulk,
+    scale,
     suffix,
     cacheHost: `cache.${suffix}`,
     wine: (relative = '') => `C:\\${folder}${relative ? `\\${relative}` : ''}`,
@@ -97,8 +102,9 @@ export const kSampleAreas = [
   {
     cleaners: ['IEFileCache'],
     seed: (sample) => expectProbe(
-        probe('cache-fill', String(kCacheEntries), sample.cacheHost, sample.wine('cache.txt')),
-        String(kCacheEntries), 'cache'),
+        probe('cache-fill', String(kCacheEntries * sample.scale), sample.cacheHost,
+            sample.wine('cache.txt')),
+        String(kCacheEntries * sample.scale), 'cache'),
     left: async (sample) => ({
       entries: Number(await probe('cache-count', sample.cacheHost)),
       files: Number(await probe('files-left', sample.wine('cache.txt'))),
@@ -130,10 +136,10 @@ export const kSampleAreas = [
   {
     cleaners: ['RecycleBin'],
     seed: async (sample) => {
-      await expectProbe(probe('recycler-files', String(kRecyclerFiles)), String(kRecyclerFiles),
-          'recycler');
-      await expectProbe(probe('trash-files', sample.wine('trash'), String(kTrashFiles)),
-          String(kTrashFiles), 'trash');
+      const recycled = String(kRecyclerFiles * sample.scale);
+      await expectProbe(probe('recycler-files', recycled), recycled, 'recycler');
+      const trashed = String(kTrashFiles * sample.scale);
+      await expectProbe(probe('trash-files', sample.wine('trash'), trashed), trashed, 'trash');
     },
     left: async () => ({ trash: Number(await probe('trash-count')) }),
     remove: (sample) => rm(join(sample.unix(), '..', 'RECYCLER'), { recursive: true, force: true }),
