@@ -1,4 +1,6 @@
 #include "cleaners/browsers/ie_file_cache_plugin.h"
+#include "cleaners/system/ms_office_rec_used_plugin.h"
+#include "cleaners/system/win_rec_used_plugin.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -17,5 +19,9 @@ void Append(PluginList& cleaners, CUIController& owner, int group) {
 PluginList CreateBuiltInPlugins(CUIController& owner) {
   PluginList cleaners;
   Append<CIEFileCachePlugin>(cleaners, owner, 1);
+
+  Append<CWinRecUsedPlugin>(cleaners, owner, 3);
+  Append<CMSOfficeRecUsedPlugin>(cleaners, owner, 3);
+
   return cleaners;
 }

@@ -1,3 +1,4 @@
+#include "cleaners/system/recent_doc_click.h"
 #include "framework/cwinapp.h"
 #include "services/log.h"
 #include "ui/about_dlg.h"
@@ -87,6 +88,11 @@ bool CUIController::RunsImmediateCommand(const CString& cid, ElementRef element)
   if (cid == L"noref") return true;
   if (cid == L"opendomain") {
     OpenDomain(element->getAttribute(L"url"));
+    return true;
+  }
+  if (IsRecentDocCommand(cid)) {
+    // A document opens only while no cleaner runs.
+    if (!IsRunning()) OpenRecentDoc(cid, FindPlugin(L"WinRecUsed"), FindPlugin(L"MSOfficeRecUsed"));
     return true;
   }
   // The cleaners that open these documents are not part of the program yet:
