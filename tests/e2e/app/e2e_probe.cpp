@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/app/probe_recent.h"
+
 namespace {
 
 constexpr wchar_t kTitle[] = L"Quentor Erase";
@@ -316,6 +318,7 @@ int FilesLeft(const wchar_t* list_path) {
 
 int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
+  if (int exit_code = 0; RunRecentProbeCommand(command, argc, argv, &exit_code)) return exit_code;
   if (command == L"window") return Window();
   if (command == L"copy") return Copy();
   if (command == L"tray" && argc > 2) return Tray(static_cast<UINT>(_wtoi(argv[2])));
