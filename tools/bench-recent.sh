@@ -14,4 +14,5 @@ cmake --build build/win --target recent_docs_bench >/dev/null
 prefix="$PWD/build/bench-recent-prefix"
 tools/wine-run.sh --create "$prefix"
 trap 'tools/wine-run.sh --stop "$prefix"; rm -rf "$prefix"' EXIT
+trap 'exit 1' INT TERM
 tools/wine-run.sh "$prefix" build/win/tools/bench/recent_docs_bench.exe

@@ -97,6 +97,8 @@ void Bench(const char* what, double project, double anchor, const char* goal) {
 }  // namespace
 
 int wmain() {
+  // Each figure shows as soon as it is known.
+  setvbuf(stdout, nullptr, _IONBF, 0);
   CoInitialize(nullptr);
   const std::wstring recent = RecentFolder();
   TempFolder work;
