@@ -38,14 +38,9 @@ CString ItemName(IShellFolder* folder, PCUITEMID_CHILD item, SHGDNF flags, UINT 
   return CString(buffer.c_str());
 }
 
-// The item's link, from the folder or else loaded from its file.
-RefPtr<IShellLinkW> OpenLink(IShellFolder* folder, PCUITEMID_CHILD item, const CString& file) {
+// The shortcut file loaded into a shell link object; null when it is none.
+RefPtr<IShellLinkW> LoadLink(const CString& file) {
   IShellLinkW* raw = nullptr;
-  if (SUCCEEDED(folder->GetUIObjectOf(nullptr, 1, &item, IID_IShellLinkW, nullptr,
-                                      reinterpret_cast<void**>(&raw))) &&
-      raw) {
-    return RefPtr<IShellLinkW>::Adopt(raw);
-  }
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                               reinterpret_cast<void**>(&raw)))) {
     return nullptr;
@@ -58,6 +53,19 @@ RefPtr<IShellLinkW> OpenLink(IShellFolder* folder, PCUITEMID_CHILD item, const C
   auto loader = RefPtr<IPersistFile>::Adopt(persist);
   if (FAILED(loader->Load(file, STGM_READ))) return nullptr;
   return link;
+}
+
+// The item's link. Loaded from its file first: Wine's folder object takes
+// longer for every item the folder holds.
+RefPtr<IShellLinkW> OpenLink(IShellFolder* folder, PCUITEMID_CHILD item, const CString& file) {
+  if (RefPtr<IShellLinkW> link = LoadLink(file)) return link;
+  IShellLinkW* raw = nullptr;
+  if (FAILED(folder->GetUIObjectOf(nullptr, 1, &item, IID_IShellLinkW, nullptr,
+                                   reinterpret_cast<void**>(&raw))) ||
+      !raw) {
+    return nullptr;
+  }
+  return RefPtr<IShellLinkW>::Adopt(raw);
 }
 
 CString LinkTarget(IShellLinkW* link) {
