@@ -149,15 +149,14 @@ bool ClearWindowsRecentDocs(bool overwrite, const RecentDocList& docs, CProgress
       dots += L'.';
       if (reporter->IsCancelled()) return result;
     }
-    const uint64_t size = FileSize(doc.linkPath);
     const uint64_t erased = EraseFile(doc.linkPath, true, kLinkPattern, nullptr, nullptr);
     if (erased > 0 && erased != kEraseScheduled) {
       if (sink) sink->AddErased({1, erased - 1});
       continue;
     }
     result = false;
-    // A shortcut left for the restart still holds its bytes.
-    if (sink) sink->AddFailed({1, erased == kEraseScheduled ? size : 0});
+    // A shortcut left for the restart is still there with its bytes.
+    if (sink) sink->AddFailed({1, erased == kEraseScheduled ? FileSize(doc.linkPath) : 0});
   }
   wchar_t folder[MAX_PATH] = L"";
   if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_RECENT, TRUE)) return false;
