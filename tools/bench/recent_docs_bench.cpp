@@ -1,18 +1,18 @@
 // Times the Windows recent-documents cleaner against the Recent folder of
-// its prefix: the scan and the details view for 2,000 and 20,000 shortcuts,
-// and the erase of 20,000 shortcuts against the least an erase must do (the
-// same overwrite, flush and delete of copies of those files). Prints each
-// median of three runs and one BENCH line per measurement:
-//   recent_docs_bench.exe
-// Run it in a prefix of its own (tools/bench-recent.sh): it empties that
-// prefix's Recent folder.
+// its prefix, which tools/bench-recent.sh fills from the Linux side (Wine
+// takes longer for every file it creates in a large folder):
+//   recent_docs_bench.exe model        saves C:\qe-bench\model.lnk to a document
+//   recent_docs_bench.exe scan         "SCAN|links|scan s|view s": medians of three
+//                                      scans and details views of the folder
+//   recent_docs_bench.exe erase        "ERASE|links|erase s|floor s": the erase of the
+//                                      folder's shortcuts, and overwriting, flushing
+//                                      and deleting the copies in C:\qe-bench\copies
 #include <windows.h>
 
 #include <objbase.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +26,7 @@
 namespace {
 
 constexpr int kRuns = 3;
-constexpr int kSmall = 2000;
-constexpr int kLarge = 20000;
+constexpr wchar_t kBenchFolder[] = L"C:\\qe-bench";
 
 double Seconds() {
   LARGE_INTEGER now, frequency;
@@ -60,22 +59,38 @@ class BenchPlugin : public CWinRecUsedPlugin {
   }
 };
 
-// `count` copies of one saved shortcut in `folder`, named link00000.lnk...
-bool Fill(const std::wstring& folder, const std::wstring& model, int count) {
-  for (int i = 0; i < count; ++i) {
-    wchar_t name[32];
-    swprintf(name, 32, L"\\link%05d.lnk", i);
-    if (!CopyFileW(model.c_str(), (folder + name).c_str(), FALSE)) return false;
+int SaveModel() {
+  const std::wstring folder = kBenchFolder;
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring target = folder + L"\\document.txt";
+  return WriteFileBytes(target, "document") && SaveShortcut(folder + L"\\model.lnk", target) ? 0
+                                                                                             : 1;
+}
+
+int Scan() {
+  QuietOwner owner;
+  BenchPlugin plugin(&owner);
+  RefPtr<IHTMLDocument> page = IHTMLDocument::Create();
+  std::vector<double> scans, views;
+  RecentDocList docs;
+  for (int run = 0; run < kRuns; ++run) {
+    docs.clear();
+    double start = Seconds();
+    ListWindowsRecentDocs(docs, nullptr);
+    scans.push_back(Seconds() - start);
+    plugin.Use(docs);
+    page->Load(L"<html><body><div id=DetailsArea></div></body></html>");
+    start = Seconds();
+    plugin.RenderDetails(page->getElementById(L"DetailsArea"));
+    views.push_back(Seconds() - start);
   }
-  return true;
+  std::printf("SCAN|%zu|%.4f|%.4f\n", docs.size(), Median(scans), Median(views));
+  return 0;
 }
 
 // Overwrites each file once with 0xFF, flushes and deletes it.
-bool EraseFloor(const std::wstring& folder, int count) {
-  for (int i = 0; i < count; ++i) {
-    wchar_t name[32];
-    swprintf(name, 32, L"\\link%05d.lnk", i);
-    const std::wstring path = folder + name;
+bool EraseFloor(const std::vector<std::wstring>& paths) {
+  for (const std::wstring& path : paths) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size = {};
@@ -90,80 +105,50 @@ bool EraseFloor(const std::wstring& folder, int count) {
   return true;
 }
 
-void Bench(const char* what, double project, double anchor, const char* goal) {
-  std::printf("BENCH|%s|%.4f|%.4f|%s|%d\n", what, project, anchor, goal, kRuns);
+// The shortcuts of a folder, by their names.
+std::vector<std::wstring> Shortcuts(const std::wstring& folder) {
+  std::vector<std::wstring> paths;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*.lnk").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return paths;
+  do {
+    paths.push_back(folder + L"\\" + data.cFileName);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return paths;
+}
+
+// The erase takes the list a scan would give; it needs only the shortcuts'
+// paths, so the listing is the folder's.
+int Erase() {
+  RecentDocList docs;
+  for (const std::wstring& path : Shortcuts(RecentFolder())) {
+    docs.push_back(RecentDoc{CString(), CString(), path.c_str(), CString()});
+  }
+  double start = Seconds();
+  const bool erased = ClearWindowsRecentDocs(true, docs, nullptr, nullptr);
+  const double erase = Seconds() - start;
+  const std::vector<std::wstring> copies = Shortcuts(std::wstring(kBenchFolder) + L"\\copies");
+  start = Seconds();
+  const bool floored = EraseFloor(copies);
+  const double floor = Seconds() - start;
+  if (!erased || !floored || copies.size() != docs.size()) {
+    std::fprintf(stderr, "erase failed\n");
+    return 1;
+  }
+  std::printf("ERASE|%zu|%.4f|%.4f\n", docs.size(), erase, floor);
+  return 0;
 }
 
 }  // namespace
 
-int wmain() {
-  // Each figure shows as soon as it is known.
-  setvbuf(stdout, nullptr, _IONBF, 0);
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring command = argc > 1 ? argv[1] : L"";
   CoInitialize(nullptr);
-  const std::wstring recent = RecentFolder();
-  TempFolder work;
-  const std::wstring model = work.Child(L"model.lnk");
-  const std::wstring target = work.Child(L"document.txt");
-  if (recent.empty() || !WriteFileBytes(target, "document") || !SaveShortcut(model, target)) {
-    std::fprintf(stderr, "no Recent folder or no shortcut\n");
-    return 1;
-  }
-  QuietOwner owner;
-  BenchPlugin plugin(&owner);
-  RefPtr<IHTMLDocument> page = IHTMLDocument::Create();
-
-  double scan[2] = {}, view[2] = {};
-  RecentDocList large;
-  for (int size : {kSmall, kLarge}) {
-    RemoveTree(recent);
-    CreateDirectoryW(recent.c_str(), nullptr);
-    if (!Fill(recent, model, size)) return 1;
-    std::vector<double> scans, views;
-    RecentDocList docs;
-    for (int run = 0; run < kRuns; ++run) {
-      docs.clear();
-      double start = Seconds();
-      ListWindowsRecentDocs(docs, nullptr);
-      scans.push_back(Seconds() - start);
-      plugin.Use(docs);
-      page->Load(L"<html><body><div id=DetailsArea></div></body></html>");
-      start = Seconds();
-      plugin.RenderDetails(page->getElementById(L"DetailsArea"));
-      views.push_back(Seconds() - start);
-    }
-    const int at = size == kSmall ? 0 : 1;
-    scan[at] = Median(scans);
-    view[at] = Median(views);
-    std::printf("scan %5d links: %8.3f s (%zu listed)   details view: %8.3f s\n", size, scan[at],
-                docs.size(), view[at]);
-    if (size == kLarge) large = docs;
-  }
-
-  std::vector<double> erases, floors;
-  const std::wstring copies = work.Child(L"copies");
-  CreateDirectoryW(copies.c_str(), nullptr);
-  for (int run = 0; run < kRuns; ++run) {
-    if (run > 0 && !Fill(recent, model, kLarge)) return 1;
-    double start = Seconds();
-    const bool erased = ClearWindowsRecentDocs(true, large, nullptr, nullptr);
-    erases.push_back(Seconds() - start);
-    if (!Fill(copies, model, kLarge)) return 1;
-    start = Seconds();
-    const bool floored = EraseFloor(copies, kLarge);
-    floors.push_back(Seconds() - start);
-    if (!erased || !floored) {
-      std::fprintf(stderr, "erase failed\n");
-      return 1;
-    }
-  }
-  std::printf("erase %d links: %8.3f s   floor (overwrite, flush, delete): %8.3f s\n", kLarge,
-              Median(erases), Median(floors));
-
-  Bench("Windows recent documents: scan of 20,000 vs 2,000 links", scan[1], scan[0], "ratio<=11");
-  Bench("Windows recent documents: details view of 20,000 vs 2,000 links", view[1], view[0],
-        "ratio<=11");
-  Bench("Windows recent documents: erase of 20,000 links vs fsync floor", Median(erases),
-        Median(floors), "ratio<=1.3");
+  int result = 2;
+  if (command == L"model") result = SaveModel();
+  if (command == L"scan") result = Scan();
+  if (command == L"erase") result = Erase();
   CoUninitialize();
-  return 0;
+  return result;
 }
