@@ -3,7 +3,9 @@
 #include "cleaners/browsers/ie_forms_autocomplete_plugin.h"
 #include "cleaners/browsers/ie_history_plugin.h"
 #include "cleaners/system/message_history_plugin.h"
+#include "cleaners/system/ms_office_rec_used_plugin.h"
 #include "cleaners/system/recycle_bin_plugin.h"
+#include "cleaners/system/win_rec_used_plugin.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -17,14 +19,15 @@ void Append(PluginList& cleaners, CUIController& owner, int group) {
 
 }  // namespace
 
-// The built-in cleaners in run order; the others join at their places as
-// they are built.
+// The built-in cleaners in run order.
 PluginList CreateBuiltInPlugins(CUIController& owner) {
   PluginList cleaners;
   Append<CIEHistoryPlugin>(cleaners, owner, 1);
   Append<CIECookiesPlugin>(cleaners, owner, 1);
   Append<CIEFileCachePlugin>(cleaners, owner, 1);
   Append<CIEFormsAutocompletePlugin>(cleaners, owner, 1);
+  Append<CWinRecUsedPlugin>(cleaners, owner, 3);
+  Append<CMSOfficeRecUsedPlugin>(cleaners, owner, 3);
   Append<CMessageHistoryPlugin>(cleaners, owner, 0);
   Append<CRecycleBinPlugin>(cleaners, owner, 0);
   return cleaners;

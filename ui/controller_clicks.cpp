@@ -1,3 +1,4 @@
+#include "cleaners/system/recent_doc_click.h"
 #include "framework/cwinapp.h"
 #include "services/log.h"
 #include "ui/about_dlg.h"
@@ -91,9 +92,13 @@ bool CUIController::RunsImmediateCommand(const CString& cid, ElementRef element)
     return true;
   }
   if (RunHistoryOpenCommand(cid, FindPlugin(L"MessageHistory"), IsRunning())) return true;
-  // The cleaners that open these documents are not part of the program yet:
-  // the commands are taken and do nothing. Once they are, a document opens
-  // only while no cleaner runs.
+  if (IsRecentDocCommand(cid)) {
+    // A document opens only while no cleaner runs.
+    if (!IsRunning()) OpenRecentDoc(cid, FindPlugin(L"WinRecUsed"), FindPlugin(L"MSOfficeRecUsed"));
+    return true;
+  }
+  // The rest of the document commands ("icqpro2003b-", a number that does not
+  // parse) are taken and do nothing.
   return IsDocumentCommand(cid);
 }
 

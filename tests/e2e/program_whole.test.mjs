@@ -39,6 +39,8 @@ const views = (sample) => ({
   IECookies: { found: `kept.${sample.suffix}`, report: '#IECookiesReport' },
   IEFileCache: { found: sample.cacheHost, report: '#IEFileCacheReport' },
   IEFormsAutocomplete: { found: 'e2e-field', report: '#IEFormsAutocompleteReport' },
+  WinRecUsed: { found: 'Letter to Ann & Bob', report: '#WinRecUsedReport' },
+  MSOfficeRecUsed: { found: 'Total: 4 documents', report: '#MSOfficeRecUsedReport' },
   MessageHistory: { found: 'lite1.dat', report: '#MessageHistoryReport' },
   RecycleBin: { found: 'C:\\', report: '#RecycleBinReport' },
   [kCustomId]: { found: 'secret.txt', report: '#CustomFileRows' },
@@ -61,6 +63,7 @@ const erased = (cookies) => ({
   IEHistory: { cookies, visited: 0 },
   IEFileCache: { entries: 0, files: 0 },
   IEFormsAutocomplete: 'type:gone other:kept',
+  WinRecUsed: 'links=0 values=0 word=0 documents=3',
   MessageHistory: { history: 0, kept: ['icq\\2003b\\u1\\other.dat', 'msn\\beside.txt'] },
   RecycleBin: { trash: 0 },
   [kCustomId]: {

@@ -121,6 +121,15 @@ export const kSampleAreas = [
     remove: () => probe('forms-remove'),
   },
   {
+    // Shortcuts in the Recent folder, Office's lists and the tests' Word server
+    // name three documents, which stay.
+    cleaners: ['WinRecUsed', 'MSOfficeRecUsed'],
+    seed: (sample) => expectProbe(probe('recent-setup', sample.wine('documents')), 'ready',
+        'recent documents'),
+    left: (sample) => probe('recent-state', sample.wine('documents')),
+    remove: () => probe('recent-cleanup'),
+  },
+  {
     cleaners: ['MessageHistory'],
     seed: async (sample) => {
       await expectProbe(probe('history-fixture', sample.wine('messenger'),

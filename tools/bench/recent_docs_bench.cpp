@@ -1,0 +1,154 @@
+// Times the Windows recent-documents cleaner against the Recent folder of
+// its prefix, which tools/bench-recent.sh fills from the Linux side (Wine
+// takes longer for every file it creates in a large folder):
+//   recent_docs_bench.exe model        saves C:\qe-bench\model.lnk to a document
+//   recent_docs_bench.exe scan         "SCAN|links|scan s|view s": medians of three
+//                                      scans and details views of the folder
+//   recent_docs_bench.exe erase        "ERASE|links|erase s|floor s": the erase of the
+//                                      folder's shortcuts, and overwriting, flushing
+//                                      and deleting the copies in C:\qe-bench\copies
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cleaners/system/win_rec_used_plugin.h"
+#include "cleaners/system/windows_recent_docs.h"
+#include "htmlview/html_document.h"
+#include "htmlview/html_element.h"
+#include "tests/support/recent_links.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr wchar_t kBenchFolder[] = L"C:\\qe-bench";
+
+double Seconds() {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+class QuietOwner : public CPluginOwner {
+ public:
+  CString GetLanguage() override { return L"English"; }
+  OptionMap GetOptions() override { return {}; }
+  void PostProgress(const CString&, int, int, const std::wstring&) override {}
+  void NotifyScanDone(const CString&, int) override {}
+  void NotifyEraseDone(const CString&, int) override {}
+};
+
+// The cleaner with a given list, as a scan would leave it.
+class BenchPlugin : public CWinRecUsedPlugin {
+ public:
+  using CWinRecUsedPlugin::CWinRecUsedPlugin;
+  void Use(const RecentDocList& docs) {
+    documents = docs;
+    state = kScanned;
+  }
+};
+
+int SaveModel() {
+  const std::wstring folder = kBenchFolder;
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring target = folder + L"\\document.txt";
+  return WriteFileBytes(target, "document") && SaveShortcut(folder + L"\\model.lnk", target) ? 0
+                                                                                             : 1;
+}
+
+int Scan() {
+  QuietOwner owner;
+  BenchPlugin plugin(&owner);
+  RefPtr<IHTMLDocument> page = IHTMLDocument::Create();
+  std::vector<double> scans, views;
+  RecentDocList docs;
+  for (int run = 0; run < kRuns; ++run) {
+    docs.clear();
+    double start = Seconds();
+    ListWindowsRecentDocs(docs, nullptr);
+    scans.push_back(Seconds() - start);
+    plugin.Use(docs);
+    page->Load(L"<html><body><div id=DetailsArea></div></body></html>");
+    start = Seconds();
+    plugin.RenderDetails(page->getElementById(L"DetailsArea"));
+    views.push_back(Seconds() - start);
+  }
+  std::printf("SCAN|%zu|%.4f|%.4f\n", docs.size(), Median(scans), Median(views));
+  return 0;
+}
+
+// Overwrites each file once with 0xFF, flushes and deletes it.
+bool EraseFloor(const std::vector<std::wstring>& paths) {
+  for (const std::wstring& path : paths) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size = {};
+    GetFileSizeEx(file, &size);
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\xFF');
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    FlushFileBuffers(file);
+    CloseHandle(file);
+    if (!DeleteFileW(path.c_str())) return false;
+  }
+  return true;
+}
+
+// The shortcuts of a folder, by their names.
+std::vector<std::wstring> Shortcuts(const std::wstring& folder) {
+  std::vector<std::wstring> paths;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*.lnk").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return paths;
+  do {
+    paths.push_back(folder + L"\\" + data.cFileName);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return paths;
+}
+
+// The erase takes the list a scan would give; it needs only the shortcuts'
+// paths, so the listing is the folder's.
+int Erase() {
+  RecentDocList docs;
+  for (const std::wstring& path : Shortcuts(RecentFolder())) {
+    docs.push_back(RecentDoc{CString(), CString(), path.c_str(), CString()});
+  }
+  double start = Seconds();
+  const bool erased = ClearWindowsRecentDocs(true, docs, nullptr, nullptr);
+  const double erase = Seconds() - start;
+  const std::vector<std::wstring> copies = Shortcuts(std::wstring(kBenchFolder) + L"\\copies");
+  start = Seconds();
+  const bool floored = EraseFloor(copies);
+  const double floor = Seconds() - start;
+  if (!erased || !floored || copies.size() != docs.size()) {
+    std::fprintf(stderr, "erase failed\n");
+    return 1;
+  }
+  std::printf("ERASE|%zu|%.4f|%.4f\n", docs.size(), erase, floor);
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring command = argc > 1 ? argv[1] : L"";
+  CoInitialize(nullptr);
+  int result = 2;
+  if (command == L"model") result = SaveModel();
+  if (command == L"scan") result = Scan();
+  if (command == L"erase") result = Erase();
+  CoUninitialize();
+  return result;
+}
