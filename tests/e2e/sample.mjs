@@ -132,7 +132,7 @@ export const kSampleAreas = [
   {
     cleaners: ['MessageHistory'],
     seed: async (sample) => {
-      await expectProbe(probe('history-fixture', sample.wine('messenger'),
+      await expectProbe(probe('history-home', sample.tag, sample.wine('messenger'),
           sample.wine('messenger.txt')), '4', 'messenger history');
       await writeFiles(sample, kHistoryKept.map((name) => `messenger\\${name}`), customText);
     },
@@ -140,7 +140,7 @@ export const kSampleAreas = [
       history: Number(await probe('files-left', sample.wine('messenger.txt'))),
       kept: await present(sample, 'messenger', kHistoryKept),
     }),
-    remove: () => probe('history-clear'),
+    remove: (sample) => probe('history-home-clear', sample.tag),
   },
   {
     cleaners: ['RecycleBin'],

@@ -33,6 +33,7 @@
 #include "tests/e2e/app/probe_ieforms.h"
 #include "tests/e2e/app/probe_messenger.h"
 #include "tests/e2e/app/probe_recent.h"
+#include "tests/e2e/app/probe_whole.h"
 
 namespace {
 
@@ -340,6 +341,7 @@ int wmain(int argc, wchar_t** argv) {
   if (int exit_code = 0; RunIEFormsProbeCommand(command, argc, argv, &exit_code)) return exit_code;
   if (int code = 0; RunIECookiesProbeCommand(command, argc, argv, &code)) return code;
   if (int code = 0; RunMessengerProbeCommand(command, argc, argv, &code)) return code;
+  if (int code = 0; RunWholeProbeCommand(command, argc, argv, &code)) return code;
   if (int exit_code = 0; RunRecentProbeCommand(command, argc, argv, &exit_code)) return exit_code;
   if (command == L"window") return Window();
   if (command == L"copy") return Copy();
