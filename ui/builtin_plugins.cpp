@@ -1,4 +1,8 @@
 #include "cleaners/browsers/ie_file_cache_plugin.h"
+#include "cleaners/browsers/netscape_cache_plugin.h"
+#include "cleaners/browsers/netscape_cookies_plugin.h"
+#include "cleaners/browsers/netscape_forms_plugin.h"
+#include "cleaners/browsers/netscape_history_plugin.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -17,5 +21,10 @@ void Append(PluginList& cleaners, CUIController& owner, int group) {
 PluginList CreateBuiltInPlugins(CUIController& owner) {
   PluginList cleaners;
   Append<CIEFileCachePlugin>(cleaners, owner, 1);
+
+  Append<CNetscapeHistoryPlugin>(cleaners, owner, 2);
+  Append<CNetscapeCookiesPlugin>(cleaners, owner, 2);
+  Append<CNetscapeFileCachePlugin>(cleaners, owner, 2);
+  Append<CNetscapeFormsManagerPlugin>(cleaners, owner, 2);
   return cleaners;
 }

@@ -15,24 +15,9 @@
 #include "engine/stats_sink.h"
 #include "htmlview/html_document.h"
 #include "htmlview/html_element.h"
+#include "tools/bench/bench_support.h"
 
 namespace {
-
-double Seconds() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-class QuietOwner : public CPluginOwner {
- public:
-  CString GetLanguage() override { return L"English"; }
-  OptionMap GetOptions() override { return {}; }
-  void PostProgress(const CString&, int, int, const std::wstring&) override {}
-  void NotifyScanDone(const CString&, int) override {}
-  void NotifyEraseDone(const CString&, int) override {}
-};
 
 // The cleaner with a given map, as a scan would leave it.
 class BenchPlugin : public CIEFileCachePlugin {

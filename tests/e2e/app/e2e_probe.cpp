@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/app/probe_netscape.h"
+
 namespace {
 
 constexpr wchar_t kTitle[] = L"Quentor Erase";
@@ -329,5 +331,6 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"cache-count" && argc > 2) return CacheCount(argv[2]);
   if (command == L"cache-remove" && argc > 2) return CacheRemove(argv[2]);
   if (command == L"files-left" && argc > 2) return FilesLeft(argv[2]);
+  if (int code = 0; RunNetscapeProbeCommand(command, argc, argv, &code)) return code;
   return Fail("usage: e2e_probe COMMAND [ARGUMENTS] (see its source)");
 }
