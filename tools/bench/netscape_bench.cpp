@@ -8,6 +8,7 @@
 #include <shlobj.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes) {
             written == bytes.size();
   CloseHandle(file);
   return ok;
+}
+
+[[noreturn]] void Fail(const std::wstring& file) {
+  std::fprintf(stderr, "cannot write %ls\n", file.c_str());
+  std::exit(1);
 }
 
 std::string Cookies(int lines, int domains) {
@@ -87,7 +93,7 @@ CookieTimes TimeCookies(const std::wstring& file, int lines, int domains, int ru
   BenchPlugin plugin(&owner);
   RefPtr<IHTMLDocument> document = IHTMLDocument::Create();
   CookieTimes times{};
-  WriteBytes(file, text);
+  if (!WriteBytes(file, text)) Fail(file);
   times.scan = Time(runs, [&] { plugin.ScanHere(); });
   times.details = Time(runs, [&] {
     document->Load(L"<html><body><div id=DetailsArea></div></body></html>");
@@ -107,7 +113,7 @@ CookieTimes TimeCookies(const std::wstring& file, int lines, int domains, int ru
 }
 
 double TimeHistory(const std::wstring& file, size_t bytes, int runs) {
-  WriteBytes(file, History(bytes));
+  if (!WriteBytes(file, History(bytes))) Fail(file);
   return Time(runs, [] {
     CDomainMap domains;
     GetNetscapeHistory(domains, nullptr);
@@ -125,8 +131,8 @@ int wmain(int argc, wchar_t** argv) {
   const int runs = argc > 1 ? std::max(3, _wtoi(argv[1])) : 3;
   wchar_t app_data[MAX_PATH] = L"";
   SHGetSpecialFolderPathW(nullptr, app_data, CSIDL_APPDATA, FALSE);
-  std::wstring profile = std::wstring(app_data) + L"\\Mozilla";
-  for (const wchar_t* part : {L"\\Profiles", L"\\default", L"\\bench.slt"}) {
+  std::wstring profile = app_data;
+  for (const wchar_t* part : {L"\\Mozilla", L"\\Profiles", L"\\default", L"\\bench.slt"}) {
     profile += part;
     CreateDirectoryW(profile.c_str(), nullptr);
   }
