@@ -1,6 +1,7 @@
 #include "cleaners/browsers/netscape_cookies.h"
 
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "cleaners/browsers/netscape_profiles.h"
@@ -114,9 +115,11 @@ bool UpdateNetscapeCookies(CDomainMap& domains, const CookieEraseRule& rule,
                            CProgressReporter* reporter, CStatsSinkBase* sink) {
   const LineSet white = SetOf(rule.whiteList);
   const LineSet black = SetOf(rule.blackList);
+  std::unordered_map<std::wstring_view, const CDomainEntry*> seen(domains.size());
+  for (const auto& [key, domain] : domains) seen.emplace(key, &domain);
   auto keep = [&](const std::wstring& key) {
-    auto domain = domains.find(key);
-    if (domain != domains.end()) return domain->second.state == kDomainKeep;
+    auto domain = seen.find(key);
+    if (domain != seen.end()) return domain->second->state == kDomainKeep;
     return white.count(key) != 0 || (rule.deleteBlackListedOnly && black.count(key) == 0);
   };
   bool result = true;

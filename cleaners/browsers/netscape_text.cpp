@@ -1,5 +1,7 @@
 #include "cleaners/browsers/netscape_text.h"
 
+#include <unordered_map>
+
 #include "htmlview/utf8.h"
 
 namespace {
@@ -17,11 +19,27 @@ std::wstring KeyOf(std::string_view bytes, size_t limit) {
   return key;
 }
 
-void AddCount(CDomainMap& domains, std::wstring key) {
-  auto [entry, inserted] = domains.try_emplace(std::move(key));
-  if (inserted) entry->second.name = entry->first;
-  ++entry->second.count;
-}
+// Counts keys in a hash table and adds them to the ordered map once each, so
+// that a long file costs no more per line than a short one.
+class KeyCounts {
+ public:
+  explicit KeyCounts(CDomainMap& domains) : domains_(domains) {}
+  ~KeyCounts() {
+    for (auto& [key, count] : counts_) {
+      auto [entry, inserted] = domains_.try_emplace(key);
+      if (inserted) entry->second.name = key;
+      entry->second.count += count;
+    }
+  }
+  KeyCounts(const KeyCounts&) = delete;
+  KeyCounts& operator=(const KeyCounts&) = delete;
+
+  void Add(std::wstring key) { ++counts_[std::move(key)]; }
+
+ private:
+  CDomainMap& domains_;
+  std::unordered_map<std::wstring, int32_t> counts_;
+};
 
 // The first occurrence of `ch` at or after `from`, remembered across calls
 // whose `from` only grows, so that a text is searched for it once.
@@ -68,12 +86,13 @@ bool IsCommentLine(std::string_view line) {
 }  // namespace
 
 void CountHistoryHosts(std::string_view text, CDomainMap& domains) {
+  KeyCounts counts(domains);
   for (std::string_view scheme : {"http://", "https://", "ftp://"}) {
     NextOf slash(text, '/');
     for (size_t at = text.find(scheme); at != std::string_view::npos;
          at = text.find(scheme, at + scheme.size())) {
       size_t host = at + scheme.size();
-      AddCount(domains, KeyOf(text.substr(host, slash.From(host) - host), kHistoryKeyLimit));
+      counts.Add(KeyOf(text.substr(host, slash.From(host) - host), kHistoryKeyLimit));
     }
   }
 }
@@ -92,8 +111,9 @@ std::optional<std::wstring> GetCookieLineKey(std::string_view line) {
 }
 
 void CountCookieLines(std::string_view bytes, CDomainMap& domains) {
+  KeyCounts counts(domains);
   ForEachLine(bytes, [&](std::string_view line, bool) {
-    if (std::optional<std::wstring> key = GetCookieLineKey(line)) AddCount(domains, *key);
+    if (std::optional<std::wstring> key = GetCookieLineKey(line)) counts.Add(std::move(*key));
   });
 }
 
@@ -142,24 +162,26 @@ bool IsProfileFileName(std::string_view value) {
 }
 
 void CountSignonSites(std::string_view text, CDomainMap& domains) {
+  KeyCounts counts(domains);
   constexpr std::string_view kStart = "http://";
   NextOf line_end(text, '\n');
   for (size_t at = text.find(kStart); at != std::string_view::npos;) {
     size_t key = at + kStart.size();
     if (text.substr(key).starts_with("www.")) key += 4;
-    AddCount(domains, KeyOf(text.substr(key, line_end.From(key) - key), kFormKeyLimit));
+    counts.Add(KeyOf(text.substr(key, line_end.From(key) - key), kFormKeyLimit));
     at = text.find(kStart, key);
   }
 }
 
 void CountFormDataSites(std::string_view text, CDomainMap& domains) {
+  KeyCounts counts(domains);
   constexpr std::string_view kStart = "\nwww.";
   NextOf slash(text, '/');
   NextOf line_end(text, '\n');
   for (size_t at = text.find(kStart); at != std::string_view::npos;) {
     size_t key = at + kStart.size();
     size_t end = slash.Found(key) ? slash.From(key) : line_end.From(key);
-    AddCount(domains, KeyOf(text.substr(key, end - key), kFormKeyLimit));
+    counts.Add(KeyOf(text.substr(key, end - key), kFormKeyLimit));
     at = text.find(kStart, key);
   }
 }
