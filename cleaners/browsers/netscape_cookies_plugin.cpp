@@ -4,6 +4,7 @@
 
 #include "cleaners/browsers/domain_marking.h"
 #include "cleaners/browsers/netscape_cookies.h"
+#include "cleaners/browsers/netscape_fragments.h"
 #include "cleaners/browsers/web_lists.h"
 #include "cleaners/browsers/white_list_click.h"
 #include "engine/progress_reporter.h"
@@ -74,9 +75,7 @@ int CNetscapeCookiesPlugin::Erase() {
 
 int CNetscapeCookiesPlugin::RenderDetails(ElementRef element) {
   if (GetState() == kNotScanned || !element) return kViewWrongState;
-  CString page = LoadTextFileUtf8(GetHtmlFolder() + L"details.html");
-  CString row = LoadTextFileUtf8(GetHtmlFolder() + L"domaindetails.html");
-  CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totaldetails.html");
+  auto [page, row, total] = LoadViewFragments(GetHtmlFolder(), L"details");
   CString rows;
   size_t black_rows = 0;
   std::vector<size_t> positions;
@@ -107,9 +106,7 @@ int CNetscapeCookiesPlugin::RenderDetails(ElementRef element) {
 
 int CNetscapeCookiesPlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
-  CString page = LoadTextFileUtf8(GetHtmlFolder() + L"report.html");
-  CString row = LoadTextFileUtf8(GetHtmlFolder() + L"domainreport.html");
-  CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totalreport.html");
+  auto [page, row, total] = LoadViewFragments(GetHtmlFolder(), L"report");
   CString rows;
   size_t count = 0;
   if (domains.empty()) {

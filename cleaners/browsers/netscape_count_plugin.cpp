@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cleaners/browsers/netscape_fragments.h"
 #include "engine/progress_reporter.h"
 #include "htmlview/html_element.h"
 #include "htmlview/html_escape.h"
@@ -32,9 +33,7 @@ int CNetscapeCountPlugin::ScanWith(Gather gather) {
 
 int CNetscapeCountPlugin::RenderDetails(ElementRef element) {
   if (GetState() == kNotScanned || !element) return kViewWrongState;
-  CString page = LoadTextFileUtf8(GetHtmlFolder() + L"details.html");
-  CString row = LoadTextFileUtf8(GetHtmlFolder() + L"domaindetails.html");
-  CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totaldetails.html");
+  auto [page, row, total] = LoadViewFragments(GetHtmlFolder(), L"details");
   CString rows;
   if (domains.empty()) {
     rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html");
@@ -53,9 +52,7 @@ int CNetscapeCountPlugin::RenderDetails(ElementRef element) {
 
 int CNetscapeCountPlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
-  CString page = LoadTextFileUtf8(GetHtmlFolder() + L"report.html");
-  CString row = LoadTextFileUtf8(GetHtmlFolder() + L"domainreport.html");
-  CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totalreport.html");
+  auto [page, row, total] = LoadViewFragments(GetHtmlFolder(), L"report");
   CString rows;
   if (domains.empty()) {
     rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html");
