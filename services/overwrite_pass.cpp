@@ -1,7 +1,38 @@
 #include "services/overwrite_pass.h"
 
 #include <algorithm>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <ntsecapi.h>
+#else
 #include <random>
+#endif
+
+namespace {
+
+// Random bytes of the system's random source. (The C++ library's random
+// device broke the worker threads' state under Wine: a generator seeded from
+// it ran off the end of its buffer.)
+void FillRandom(std::vector<unsigned char>& bytes) {
+#ifdef _WIN32
+  if (RtlGenRandom(bytes.data(), static_cast<ULONG>(bytes.size()))) return;
+  // Without the source, a generator seeded from the clock still varies.
+  ULONGLONG seed = GetTickCount64() ^ (static_cast<ULONGLONG>(GetCurrentThreadId()) << 32);
+  for (unsigned char& b : bytes) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    b = static_cast<unsigned char>(seed >> 56);
+  }
+#else
+  std::random_device source;
+  std::mt19937 generator{source()};
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (unsigned char& b : bytes) b = static_cast<unsigned char>(byte(generator));
+#endif
+}
+
+}  // namespace
 
 size_t OverwriteChunkSize(int pattern, uint64_t size) {
   if (pattern != kPatternRandom) return 65536;
@@ -11,11 +42,7 @@ size_t OverwriteChunkSize(int pattern, uint64_t size) {
 
 std::vector<unsigned char> MakeOverwriteChunk(int pattern, size_t length) {
   std::vector<unsigned char> chunk(length, 0xFF);
-  if (pattern == kPatternRandom) {
-    thread_local std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<int> byte(0, 255);
-    for (unsigned char& b : chunk) b = static_cast<unsigned char>(byte(generator));
-  }
+  if (pattern == kPatternRandom) FillRandom(chunk);
   return chunk;
 }
 

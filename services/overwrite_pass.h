@@ -13,8 +13,8 @@ inline constexpr int kPatternRandom = 1;
 // of `size` bytes.
 size_t OverwriteChunkSize(int pattern, uint64_t size);
 
-// The buffer's content, filled once per pass: random bytes come from a
-// generator of this thread, seeded once from the system's random source.
+// The buffer's content, filled once per pass: random bytes come from the
+// system's random source.
 std::vector<unsigned char> MakeOverwriteChunk(int pattern, size_t length);
 
 // Only a pass that has a reporter and is longer than this polls for cancel.

@@ -2,6 +2,10 @@
 #include "cleaners/browsers/ie_file_cache_plugin.h"
 #include "cleaners/browsers/ie_forms_autocomplete_plugin.h"
 #include "cleaners/browsers/ie_history_plugin.h"
+#include "cleaners/browsers/netscape_cache_plugin.h"
+#include "cleaners/browsers/netscape_cookies_plugin.h"
+#include "cleaners/browsers/netscape_forms_plugin.h"
+#include "cleaners/browsers/netscape_history_plugin.h"
 #include "cleaners/system/message_history_plugin.h"
 #include "cleaners/system/ms_office_rec_used_plugin.h"
 #include "cleaners/system/recycle_bin_plugin.h"
@@ -26,6 +30,10 @@ PluginList CreateBuiltInPlugins(CUIController& owner) {
   Append<CIECookiesPlugin>(cleaners, owner, 1);
   Append<CIEFileCachePlugin>(cleaners, owner, 1);
   Append<CIEFormsAutocompletePlugin>(cleaners, owner, 1);
+  Append<CNetscapeHistoryPlugin>(cleaners, owner, 2);
+  Append<CNetscapeCookiesPlugin>(cleaners, owner, 2);
+  Append<CNetscapeFileCachePlugin>(cleaners, owner, 2);
+  Append<CNetscapeFormsManagerPlugin>(cleaners, owner, 2);
   Append<CWinRecUsedPlugin>(cleaners, owner, 3);
   Append<CMSOfficeRecUsedPlugin>(cleaners, owner, 3);
   Append<CMessageHistoryPlugin>(cleaners, owner, 0);

@@ -121,4 +121,21 @@ TEST_F(FileOverwriteTest, SizeAndTextReaders) {
   EXPECT_EQ(ReadTextFile(folder_.Child(L"absent.txt").c_str()), "");
 }
 
+// Each erase runs on a worker thread of its own: random bytes must come on
+// every one of them, one after the other.
+DWORD WINAPI MakeRandomChunk(void* parameter) {
+  *static_cast<size_t*>(parameter) = MakeOverwriteChunk(kPatternRandom, 4096).size();
+  return 0;
+}
+
+TEST(OverwritePassThreads, RandomBytesComeOnThreadAfterThread) {
+  for (int thread = 0; thread < 3; ++thread) {
+    size_t length = 0;
+    ScopedHandle worker(CreateThread(nullptr, 0, &MakeRandomChunk, &length, 0, nullptr));
+    ASSERT_TRUE(worker.IsValid());
+    ASSERT_EQ(WaitForSingleObject(worker.Get(), 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(length, 4096u) << thread;
+  }
+}
+
 }  // namespace

@@ -33,6 +33,7 @@
 #include "tests/e2e/app/probe_ieforms.h"
 #include "tests/e2e/app/probe_messenger.h"
 #include "tests/e2e/app/probe_recent.h"
+#include "tests/e2e/app/probe_netscape.h"
 #include "tests/e2e/app/probe_whole.h"
 
 namespace {
@@ -356,5 +357,6 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"cache-count" && argc > 2) return CacheCount(argv[2]);
   if (command == L"cache-remove" && argc > 2) return CacheRemove(argv[2]);
   if (command == L"files-left" && argc > 2) return FilesLeft(argv[2]);
+  if (int code = 0; RunNetscapeProbeCommand(command, argc, argv, &code)) return code;
   return Fail("usage: e2e_probe COMMAND [ARGUMENTS] (see its source)");
 }

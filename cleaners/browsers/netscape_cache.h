@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+class CProgressReporter;
+class CStatsSinkBase;
+
+// The files directly in the "Cache" and "Cache.Trash" folders of the
+// Mozilla and Netscape 4 profiles; a linked folder is passed over.
+
+// Counts them and their bytes (from zero). False on a cancel or without an
+// application-data folder.
+bool GetNetscapeCacheSize(uint64_t& bytes, int32_t& files, CProgressReporter* reporter);
+
+// Erases them; sets *restart when a file could only be scheduled for the
+// next restart. False on a cancel or without an application-data folder.
+bool ClearNetscapeCache(bool overwrite, bool* restart, CProgressReporter* reporter,
+                        CStatsSinkBase* sink);

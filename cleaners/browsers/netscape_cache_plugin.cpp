@@ -1,0 +1,56 @@
+#include "cleaners/browsers/netscape_cache_plugin.h"
+
+#include <string>
+
+#include "cleaners/browsers/netscape_cache.h"
+#include "engine/progress_reporter.h"
+#include "engine/stats_sink.h"
+#include "htmlview/html_element.h"
+#include "htmlview/html_fragment.h"
+#include "services/byte_size.h"
+#include "services/text_file.h"
+
+CNetscapeFileCachePlugin::CNetscapeFileCachePlugin(CPluginOwner* owner)
+    : CPlugin(L"NetscapeFileCache", L"Cache", owner) {}
+
+CNetscapeFileCachePlugin::~CNetscapeFileCachePlugin() { WaitForWorker(); }
+
+int CNetscapeFileCachePlugin::Scan() {
+  CString prefix = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"Scaning.html");
+  CProgressReporter reporter(this, prefix, cancelEvent);
+  return GetNetscapeCacheSize(size, files, &reporter) ? kResultDone : kResultErrors;
+}
+
+int CNetscapeFileCachePlugin::Erase() {
+  CString prefix = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"Clearing.html");
+  OptionMap options = owner->GetOptions();
+  auto option = options.find(L"Owerwrite");
+  overwrite = option != options.end() && !option->second.empty();
+  CProgressReporter reporter(this, prefix, cancelEvent);
+  CStatsSink sink(this);
+  return ClearNetscapeCache(overwrite, &rebootNeeded, &reporter, &sink) ? kResultDone
+                                                                        : kResultErrors;
+}
+
+int CNetscapeFileCachePlugin::RenderDetails(ElementRef element) {
+  if (GetState() == kNotScanned || !element) return kViewWrongState;
+  CString page = LoadTextFileUtf8(GetHtmlFolder() + L"details.html");
+  CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totaldetails.html");
+  CString icon =
+      LoadTextFileUtf8(files == 0 ? L"html\\common\\okicon.html" : L"html\\common\\noicon.html");
+  CString totals = FillPlaceholders(total, {{L"#numit#", CString(std::to_wstring(files))},
+                                            {L"#size#", CString(FormatByteSize(size))},
+                                            {L"#icon#", icon}});
+  element->put_innerHTML(FillPlaceholders(page, {{L"#total#", totals}}));
+  return kViewWritten;
+}
+
+int CNetscapeFileCachePlugin::RenderReport(ElementRef element) {
+  if (GetState() != kErased || !element) return kViewWrongState;
+  CString page = LoadTextFileUtf8(GetHtmlFolder() + L"report.html");
+  CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totalreport.html");
+  CString totals = FillPlaceholders(total, {{L"#numit#", CString(std::to_wstring(files))},
+                                            {L"#size#", CString(FormatByteSize(size))}});
+  element->put_innerHTML(FillPlaceholders(page, {{L"#total#", totals}}));
+  return kViewWritten;
+}

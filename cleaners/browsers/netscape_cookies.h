@@ -1,0 +1,53 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cleaners/browsers/domain_entry.h"
+#include "cleaners/browsers/domain_lines.h"
+#include "framework/cstring.h"
+
+class CProgressReporter;
+class CStatsSinkBase;
+
+// Counts the cookie lines of every profile's "cookies.txt" by domain. False
+// when a file could not be read, on a cancel, or without an
+// application-data folder.
+bool GetNetscapeCookies(CDomainMap& domains, CProgressReporter* reporter);
+
+enum class CookieFileStatus { kRewritten, kMissing, kReadFailed, kWriteFailed };
+
+struct CookieFileResult {
+  CookieFileStatus status = CookieFileStatus::kMissing;
+  std::vector<std::wstring> dropped;  // the keys of the lines taken out
+  DWORD error = 0;                    // of a failed read or write
+  bool wipeFailed = false;            // the old data could not be overwritten
+};
+
+// Rewrites a cookies file without the cookie lines that `keep` refuses. The
+// whole file is read first; the new text goes to a flushed file beside it
+// that is moved over it in one step, so the file always holds either text.
+// With `overwrite`, a second name keeps the old data until the move, and is
+// then overwritten and deleted.
+CookieFileResult RewriteCookieFile(const CString& path,
+                                   const std::function<bool(const std::wstring&)>& keep,
+                                   bool overwrite);
+
+struct CookieEraseRule {
+  bool overwrite = true;
+  bool deleteBlackListedOnly = false;
+  const DomainLines* whiteList = nullptr;
+  const DomainLines* blackList = nullptr;
+};
+
+// Rewrites every profile's "cookies.txt" without the lines of the domains in
+// the erase state. A line of a domain the scan did not see is kept when
+// white-listed or, with deleteBlackListedOnly, not black-listed. Domains of
+// lines that could not be taken out end failed; the others to erase end
+// erased. True when every file was rewritten (and overwritten) or missing,
+// and without an application-data folder; false on a cancel.
+bool UpdateNetscapeCookies(CDomainMap& domains, const CookieEraseRule& rule,
+                           CProgressReporter* reporter, CStatsSinkBase* sink);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "cleaners/browsers/domain_entry.h"
+#include "cleaners/browsers/domain_view.h"
+#include "engine/plugin.h"
+
+// The "cookies.txt" files of the Mozilla, Firefox and Netscape 4 profiles,
+// one row per domain, black-listed ones first. The erase keeps white-listed
+// domains (and, when asked, all but black-listed ones) and rewrites each file
+// without the other domains' lines.
+class CNetscapeCookiesPlugin : public CPlugin {
+ public:
+  explicit CNetscapeCookiesPlugin(CPluginOwner* owner);
+  ~CNetscapeCookiesPlugin() override;
+
+  int RenderDetails(ElementRef element) override;
+  int RenderReport(ElementRef element) override;
+  int OnClick(const CString& command, ElementRef element) override;
+  int Scan() override;
+  int Erase() override;
+
+ protected:
+  void ReadOptions();
+
+  CDomainMap domains;
+  DomainView view;
+  bool deleteBlackListedOnly = false;
+  bool overwrite = true;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+
+#include "cleaners/browsers/domain_entry.h"
+#include "framework/cstring.h"
+
+class CProgressReporter;
+
+// The file in the profile folder that a preference of a preference file
+// names, or nothing when the file cannot be read, the preference is not set
+// or its value names no such file.
+std::optional<CString> GetPrefFile(const CString& profile, const wchar_t* pref_file,
+                                   const char* name);
+
+// Counts the sites of the sign-on and form-data files that "user.js" and
+// "prefs.js" of the Mozilla and Netscape 4 profiles name. False on a cancel
+// or without an application-data folder.
+bool GetNetscapeFormData(CDomainMap& domains, CProgressReporter* reporter);
+
+// Erases those files. True when every named file that exists went.
+bool DeleteNetscapeFormStorageData(bool overwrite);

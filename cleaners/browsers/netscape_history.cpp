@@ -1,0 +1,64 @@
+#include "cleaners/browsers/netscape_history.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "cleaners/browsers/netscape_profiles.h"
+#include "cleaners/browsers/netscape_text.h"
+#include "services/file_erase.h"
+#include "services/file_readers.h"
+#include "services/log.h"
+#include "services/text_mode.h"
+
+namespace {
+
+constexpr int kRandomBytes = 1;
+
+void LogFileError(const wchar_t* what, const CString& path, DWORD error) {
+  std::wstring line = std::wstring(L"GetNetscapeHistoryError: ") + what + path.str() + L"  code:" +
+                      std::to_wstring(error) + L"\n";
+  Log(L"%s", line.c_str());
+}
+
+}  // namespace
+
+bool GetNetscapeHistory(CDomainMap& domains, CProgressReporter* reporter) {
+  bool result = true;
+  ProfileWalk walk{.firefox = true, .firstReport = true};
+  WalkEnd end = WalkProfiles(walk, reporter, [&](const CString& profile, ProfileProgress&) {
+    CString path = profile + L"history.dat";
+    std::string bytes;
+    FileRead read = ReadFileContents(path, &bytes);
+    if (read == FileRead::kFailed) {
+      LogFileError(L"Can not open file: ", path, GetLastError());
+      result = false;
+    } else if (read == FileRead::kRead) {
+      std::string text = TextFromDisk(bytes);
+      CountHistoryHosts(std::string_view(text).substr(0, text.find('\0')), domains);
+    }
+    return true;
+  });
+  return end == WalkEnd::kDone && result;
+}
+
+bool DeleteNetscapeHistory(EraseTally& went) {
+  bool result = true;
+  ProfileWalk walk{.firefox = true};
+  WalkEnd end = WalkProfiles(walk, nullptr, [&](const CString& profile, ProfileProgress&) {
+    CString path = profile + L"History.dat";
+    uint64_t erased = EraseFile(path, true, kRandomBytes, nullptr, nullptr);
+    if (erased != 0 && erased != kEraseScheduled) {
+      ++went.count;
+      went.bytes += erased - 1;
+      return true;
+    }
+    DWORD error = GetLastError();
+    if (!IsMissingFileError(error)) {
+      LogFileError(L"Can not delete file: ", path, error);
+      result = false;
+    }
+    return true;
+  });
+  return end == WalkEnd::kDone && result;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "cleaners/browsers/domain_entry.h"
+#include "engine/plugin_statistics.h"
+
+class CProgressReporter;
+
+// Counts the hosts of the addresses in every profile's "history.dat". False
+// when a file could not be read (other than missing), on a cancel, or
+// without an application-data folder.
+bool GetNetscapeHistory(CDomainMap& domains, CProgressReporter* reporter);
+
+// Overwrites and deletes every profile's "History.dat", adding the number
+// and sizes of those that went to `went`. True when every existing file went.
+bool DeleteNetscapeHistory(EraseTally& went);

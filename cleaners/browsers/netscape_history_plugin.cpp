@@ -1,0 +1,21 @@
+#include "cleaners/browsers/netscape_history_plugin.h"
+
+#include "cleaners/browsers/netscape_history.h"
+
+CNetscapeHistoryPlugin::CNetscapeHistoryPlugin(CPluginOwner* owner)
+    : CNetscapeCountPlugin(L"NetscapeHistory", L"Browsing History", owner) {}
+
+int CNetscapeHistoryPlugin::Scan() { return ScanWith(&GetNetscapeHistory); }
+
+int CNetscapeHistoryPlugin::Erase() {
+  EraseTally went;
+  erased = DeleteNetscapeHistory(went);
+  if (erased) {
+    // Every address the scan found went with the files.
+    went.count = 0;
+    for (const CDomainEntry* domain : view) went.count += domain->count;
+  }
+  // A partly failed erase counts the files that went.
+  if (went.count != 0 || went.bytes != 0) AddErased(went);
+  return erased ? kResultDone : kResultErrors;
+}

@@ -1,0 +1,103 @@
+#include "cleaners/browsers/netscape_profiles.h"
+
+#include <shlobj.h>
+#include <windows.h>
+
+#include "engine/progress_reporter.h"
+#include "services/folder_listing.h"
+
+namespace {
+
+constexpr wchar_t kNetscapeKey[] = L"Software\\Netscape\\Netscape Navigator\\";
+
+bool GetAppDataFolder(CString* folder) {
+  wchar_t path[MAX_PATH] = L"";
+  if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_APPDATA, FALSE) || !path[0]) return false;
+  *folder = path;
+  return true;
+}
+
+std::vector<CString> Subfolders(const CString& folder) {
+  std::vector<CString> folders;
+  ListSubfolders(folder, &folders, L"*.*");
+  return folders;
+}
+
+// A REG_SZ value of at most 259 characters; empty when missing or longer.
+std::wstring ReadNetscapeText(const wchar_t* subkey, const wchar_t* value) {
+  wchar_t text[MAX_PATH] = L"";
+  DWORD size = sizeof(text);
+  std::wstring key = std::wstring(kNetscapeKey) + subkey;
+  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_SZ, nullptr, text, &size) !=
+      ERROR_SUCCESS) {
+    return {};
+  }
+  return text;
+}
+
+bool IsUserFolderName(const std::wstring& name) {
+  return !name.empty() && name != L"." && name != L".." &&
+         name.find_first_of(L"\\/:") == std::wstring::npos;
+}
+
+// The folder itself: with a final backslash a link would be followed.
+bool IsLinkedFolder(const CString& folder) {
+  DWORD attributes = GetFileAttributesW(folder.Left(folder.GetLength() - 1));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+}  // namespace
+
+bool GetMozillaProfiles(std::vector<CString>& profiles) {
+  CString app_data;
+  if (!GetAppDataFolder(&app_data)) return false;
+  for (const CString& profile : Subfolders(app_data + L"\\Mozilla\\Profiles")) {
+    for (const CString& folder : Subfolders(profile)) profiles.push_back(folder + L"\\");
+  }
+  return true;
+}
+
+bool GetFirefoxProfiles(std::vector<CString>& profiles) {
+  CString app_data;
+  if (!GetAppDataFolder(&app_data)) return false;
+  for (const CString& folder : Subfolders(app_data + L"\\Mozilla\\Firefox\\Profiles")) {
+    profiles.push_back(folder + L"\\");
+  }
+  return true;
+}
+
+CString GetNetscape4ProfileDir() {
+  std::wstring install = ReadNetscapeText(L"Main", L"Install Directory");
+  size_t slash = install.rfind(L'\\');
+  if (slash == std::wstring::npos) return {};
+  std::wstring user = ReadNetscapeText(L"biff", L"CurrentUser");
+  if (!IsUserFolderName(user)) return {};
+  CString folder(install.substr(0, slash) + L"\\Users\\" + user + L"\\");
+  return IsLinkedFolder(folder) ? CString() : folder;
+}
+
+bool ProfileProgress::Step() {
+  if (!reporter_) return true;
+  if (reporter_->IsCancelled()) return false;
+  reporter_->Report(dots_.c_str(), -1, -1);
+  dots_ += L'.';
+  return true;
+}
+
+WalkEnd WalkProfiles(const ProfileWalk& walk, CProgressReporter* reporter,
+                     const ProfileVisit& visit) {
+  std::vector<CString> profiles;
+  if (!GetMozillaProfiles(profiles) || (walk.firefox && !GetFirefoxProfiles(profiles))) {
+    return WalkEnd::kNoAppData;
+  }
+  profiles.push_back(GetNetscape4ProfileDir());
+  if (walk.firstReport && reporter) reporter->Report(L"", -1, -1);
+  ProfileProgress progress(reporter, walk.dots);
+  for (const CString& profile : profiles) {
+    if (profile.IsEmpty() && !walk.stepEmpty) continue;
+    if (walk.stepEach && !progress.Step()) return WalkEnd::kCancelled;
+    if (profile.IsEmpty()) continue;
+    if (!visit(profile, progress)) return WalkEnd::kCancelled;
+  }
+  return WalkEnd::kDone;
+}

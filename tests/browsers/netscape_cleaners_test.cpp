@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <set>
+
+#include "cleaners/browsers/netscape_cache_plugin.h"
+#include "cleaners/browsers/netscape_cookies_plugin.h"
+#include "cleaners/browsers/netscape_forms_plugin.h"
+#include "cleaners/browsers/netscape_history_plugin.h"
+#include "cleaners/browsers/web_lists.h"
+#include "framework/scoped_handle.h"
+#include "htmlview/html_document.h"
+#include "htmlview/html_element.h"
+#include "services/folder_listing.h"
+#include "tests/browsers/netscape_test_profiles.h"
+#include "tests/support/pending_renames.h"
+#include "tests/support/plugin_test_owner.h"
+#include "tests/support/unix_link.h"
+
+namespace {
+
+// A cleaner with its statistics in view.
+template <typename Cleaner>
+class Tested : public Cleaner {
+ public:
+  using Cleaner::Cleaner;
+  const PluginStatistics& Stats() const { return this->stats; }
+};
+
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The names in a folder but "." and "..".
+std::set<std::wstring> Names(const std::wstring& folder) {
+  std::vector<FolderEntry> entries;
+  ListEntries(folder.c_str(), L"*", &entries);
+  std::set<std::wstring> names;
+  for (const FolderEntry& entry : entries) {
+    if (entry.name != L"." && entry.name != L"..") names.insert(entry.name.str());
+  }
+  return names;
+}
+
+// A handle that lets others read and write, but not rename or delete.
+ScopedHandle Hold(const std::wstring& path) {
+  return ScopedHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
+class NetscapeCleanersTest : public testing::Test {
+ protected:
+  NetscapeCleanersTest() { owner_.options[L"Owerwrite"] = L"1"; }
+  ~NetscapeCleanersTest() override {
+    for (const wchar_t* id :
+         {L"NetscapeHistory", L"NetscapeCookies", L"NetscapeFileCache", L"NetscapeFormsManager"}) {
+      RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kPluginsKey, id);
+    }
+  }
+
+  PluginTestOwner::Notice Run(CPlugin& cleaner, bool erase) {
+    return owner_.Run(cleaner, cancel_.Get(), erase);
+  }
+  ElementRef Area() {
+    document_->Load(L"<html><body><div id=DetailsArea></div></body></html>");
+    return document_->getElementById(L"DetailsArea");
+  }
+  // Each row of a table as its cells' texts joined by '|'.
+  std::vector<std::wstring> Rows(const wchar_t* table_id) {
+    std::vector<std::wstring> rows;
+    ElementRef table = document_->getElementById(table_id);
+    if (!table) return rows;
+    for (const ElementRef& row : table->get_rows()) {
+      std::wstring text;
+      for (const ElementRef& cell : row->get_cells()) {
+        text += (text.empty() ? L"" : L"|") + cell->get_innerText().str();
+      }
+      rows.push_back(text);
+    }
+    return rows;
+  }
+  std::vector<std::wstring> Details(CPlugin& cleaner, const wchar_t* table_id) {
+    EXPECT_EQ(cleaner.RenderDetails(Area()), kViewWritten);
+    return Rows(table_id);
+  }
+  std::vector<std::wstring> Report(CPlugin& cleaner, const wchar_t* table_id) {
+    EXPECT_EQ(cleaner.RenderReport(Area()), kViewWritten);
+    return Rows(table_id);
+  }
+  std::vector<std::wstring> ProgressTexts() {
+    std::vector<std::wstring> texts;
+    for (const auto& progress : owner_.progress) texts.push_back(progress.text);
+    owner_.progress.clear();
+    return texts;
+  }
+
+  NetscapeTestProfiles profiles_;
+  PendingDeletes pending_{profiles_.outside().path()};
+  PluginTestOwner owner_;
+  ScopedHandle cancel_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  RefPtr<IHTMLDocument> document_ = IHTMLDocument::Create();
+};
+
+TEST_F(NetscapeCleanersTest, HistoryCountsHostsAndErasesTheFiles) {
+  std::wstring mozilla = profiles_.Mozilla(L"default", L"m.slt");
+  std::wstring firefox = profiles_.Firefox(L"f.default");
+  profiles_.Firefox(L"empty.default");
+  std::wstring netscape = profiles_.Netscape4();
+  const std::string m =
+      "http://a.example/1 https://a.example/2 ftp://b.example/x http://x<b>.example/";
+  const std::string f = "<(80=http://www.a.example:8080/)>";
+  const std::string n = "\r\nhttp://a.example/\r\n";
+  ASSERT_TRUE(WriteFileBytes(mozilla + L"history.dat", m));
+  ASSERT_TRUE(WriteFileBytes(firefox + L"history.dat", f));
+  ASSERT_TRUE(WriteFileBytes(netscape + L"History.dat", n));
+  Tested<CNetscapeHistoryPlugin> history(&owner_);
+
+  ASSERT_EQ(Run(history, false).result, kResultDone);
+  EXPECT_EQ(ProgressTexts(), (std::vector<std::wstring>{L"Scanning", L"Scanning.", L"Scanning..",
+                                                        L"Scanning...", L"Scanning...."}));
+  std::vector<std::wstring> rows = Details(history, L"NetscapeHistoryRows");
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], L"a.example|3");
+  EXPECT_EQ(std::set<std::wstring>(rows.begin() + 1, rows.end() - 1),
+            (std::set<std::wstring>{L"b.example|1", L"x<b>.example|1", L"www.a.example:8080|1"}));
+  EXPECT_EQ(rows[4], L"Total: 4 web sites|");
+
+  ASSERT_EQ(Run(history, true).result, kResultDone);
+  for (const std::wstring& path :
+       {mozilla + L"history.dat", firefox + L"history.dat", netscape + L"History.dat"}) {
+    EXPECT_FALSE(Exists(path)) << path;
+  }
+  EXPECT_EQ(history.Stats().LastNum, 6);
+  EXPECT_EQ(history.Stats().LastSize, m.size() + f.size() + n.size());
+  rows = Report(history, L"NetscapeHistoryReport");
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], L"a.example|3|Erased");
+  EXPECT_EQ(rows[4], L"Total: 4 web sites||");
+}
+
+TEST_F(NetscapeCleanersTest, AHistoryFileThatStaysFailsTheErase) {
+  std::wstring mozilla = profiles_.Mozilla(L"default", L"m.slt");
+  std::wstring netscape = profiles_.Netscape4();
+  ASSERT_TRUE(WriteFileBytes(mozilla + L"history.dat", "http://a.example/"));
+  ASSERT_TRUE(WriteFileBytes(netscape + L"history.dat", "http://b.example/"));
+  Tested<CNetscapeHistoryPlugin> history(&owner_);
+  ASSERT_EQ(Run(history, false).result, kResultDone);
+  ScopedHandle held = Hold(netscape + L"history.dat");
+  ASSERT_TRUE(held.IsValid());
+  EXPECT_EQ(Run(history, true).result, kResultErrors);
+  held.Reset();
+  EXPECT_FALSE(Exists(mozilla + L"history.dat"));
+  EXPECT_TRUE(Exists(netscape + L"history.dat"));
+  // The file that went still counts.
+  EXPECT_EQ(history.Stats().LastNum, 1);
+  EXPECT_EQ(history.Stats().LastSize, 17u);
+  std::vector<std::wstring> rows = Report(history, L"NetscapeHistoryReport");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].substr(rows[0].rfind(L'|')), L"|Failed");
+}
+
+struct CookieFiles {
+  std::wstring mozilla, firefox, netscape;
+};
+
+class NetscapeCookiesTest : public NetscapeCleanersTest {
+ protected:
+  NetscapeCookiesTest() {
+    files_.mozilla = profiles_.Mozilla(L"default", L"m.slt") + L"cookies.txt";
+    profiles_.Firefox(L"empty.default");
+    files_.firefox = profiles_.Firefox(L"f.default") + L"cookies.txt";
+    files_.netscape = profiles_.Netscape4() + L"cookies.txt";
+    GetBlackList().lines.push_back(L"black.example");
+    EXPECT_TRUE(WriteFileBytes(files_.mozilla, kMozilla));
+    EXPECT_TRUE(WriteFileBytes(files_.firefox, kFirefox));
+    EXPECT_TRUE(WriteFileBytes(files_.netscape, kNetscape));
+  }
+  ~NetscapeCookiesTest() override {
+    GetBlackList().lines.clear();
+    GetWhiteList().Remove(L"keep.example");
+  }
+
+  static constexpr char kMozilla[] =
+      "# Netscape HTTP Cookie File\n\n.keep.example\tTRUE\t/\tFALSE\t0\tk\t1\n"
+      "www.drop.example\tFALSE\t/\tFALSE\t0\td\t1\nno tab line\n"
+      ".black.example\tTRUE\t/\tFALSE\t0\tb\t1\n";
+  static constexpr char kFirefox[] =
+      "drop.example\tFALSE\t/\tFALSE\t0\td\t2\r\nkeep.example\tFALSE\t/\tFALSE\t0\tk\t2";
+  static constexpr char kNetscape[] = "ftp.drop.example\tFALSE\t/\tFALSE\t0\td\t3\n";
+
+  CookieFiles files_;
+};
+
+TEST_F(NetscapeCookiesTest, ScanListsBlackListedFirstAndTheBoxWhiteListsADomain) {
+  Tested<CNetscapeCookiesPlugin> cookies(&owner_);
+  EXPECT_EQ(cookies.OnClick(L"cbw1", nullptr), 1);  // not scanned
+  ASSERT_EQ(Run(cookies, false).result, kResultDone);
+  EXPECT_EQ(ProgressTexts(), (std::vector<std::wstring>{L"Scanning", L"Scanning.", L"Scanning..",
+                                                        L"Scanning...", L"Scanning...."}));
+  EXPECT_EQ(Details(cookies, L"NetscapeCookiesRows"),
+            (std::vector<std::wstring>{L"black.example|1|Yes|No|", L"drop.example|3|No|No|",
+                                       L"keep.example|2|No|No|",
+                                       L"Total: 3 web sites, 1 black-listed||||"}));
+  // The boxes carry the view positions (count order), not the row numbers.
+  ElementRef box = document_->getElementById(L"NetscapeCookiesRows")
+                       ->get_rows()[2]
+                       ->get_cells()[4]
+                       ->get_children()
+                       .at(0);
+  EXPECT_EQ(box->getAttribute(L"cid"), L"cbw2");
+  box->setAttribute(L"checked", L"true");
+  EXPECT_EQ(cookies.OnClick(L"cbw2", box), 0);
+  EXPECT_TRUE(GetWhiteList().Contains(L"keep.example"));
+  EXPECT_EQ(Details(cookies, L"NetscapeCookiesRows")[2], L"keep.example|2|No|Yes|");
+}
+
+TEST_F(NetscapeCookiesTest, EraseRewritesEachFileWithoutTheErasedDomains) {
+  const struct {
+    bool overwrite;
+    bool black_listed_only;
+    std::string mozilla, firefox, netscape;
+    int dropped;
+  } cases[] = {
+      {false, false,
+       "# Netscape HTTP Cookie File\r\n\r\n.keep.example\tTRUE\t/\tFALSE\t0\tk\t1\r\n"
+       "no tab line\r\n",
+       "keep.example\tFALSE\t/\tFALSE\t0\tk\t2", "", 5},
+      {true, false,
+       "# Netscape HTTP Cookie File\r\n\r\n.keep.example\tTRUE\t/\tFALSE\t0\tk\t1\r\n"
+       "no tab line\r\n",
+       "keep.example\tFALSE\t/\tFALSE\t0\tk\t2", "", 5},
+      {true, true,
+       "# Netscape HTTP Cookie File\r\n\r\n.keep.example\tTRUE\t/\tFALSE\t0\tk\t1\r\n"
+       "www.drop.example\tFALSE\t/\tFALSE\t0\td\t1\r\nno tab line\r\n"
+       "unseen.example\tx\r\n",
+       std::string(kFirefox), "ftp.drop.example\tFALSE\t/\tFALSE\t0\td\t3\r\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.overwrite << c.black_listed_only);
+    ASSERT_TRUE(WriteFileBytes(files_.mozilla, kMozilla));
+    ASSERT_TRUE(WriteFileBytes(files_.firefox, kFirefox));
+    ASSERT_TRUE(WriteFileBytes(files_.netscape, kNetscape));
+    owner_.options[L"Owerwrite"] = c.overwrite ? L"1" : L"";
+    owner_.options[L"DeleteBlListOnly"] = c.black_listed_only ? L"1" : L"";
+    GetWhiteList().Add(L"keep.example");
+    Tested<CNetscapeCookiesPlugin> cookies(&owner_);
+    ASSERT_EQ(Run(cookies, false).result, kResultDone);
+    // A domain the scan did not see.
+    ASSERT_TRUE(WriteFileBytes(files_.mozilla, kMozilla + std::string("unseen.example\tx\n")));
+
+    ASSERT_EQ(Run(cookies, true).result, kResultDone);
+    EXPECT_EQ(ReadFileBytes(files_.mozilla), c.mozilla);
+    EXPECT_EQ(ReadFileBytes(files_.firefox), c.firefox);
+    EXPECT_EQ(ReadFileBytes(files_.netscape), c.netscape);
+    EXPECT_EQ(Names(files_.mozilla.substr(0, files_.mozilla.rfind(L'\\'))),
+              (std::set<std::wstring>{L"cookies.txt"}));
+    EXPECT_EQ(cookies.Stats().LastNum, c.dropped);
+    EXPECT_EQ(cookies.Stats().LastSize, 0u);
+    std::vector<std::wstring> report = Report(cookies, L"NetscapeCookiesReport");
+    if (c.black_listed_only) {
+      EXPECT_EQ(report, (std::vector<std::wstring>{L"black.example|Yes|No|1|Erased",
+                                                   L"Total: 1 web sites||||"}));
+    } else {
+      EXPECT_EQ(report, (std::vector<std::wstring>{L"drop.example|No|No|3|Erased",
+                                                   L"black.example|Yes|No|1|Erased",
+                                                   L"Total: 2 web sites||||"}));
+    }
+  }
+}
+
+TEST_F(NetscapeCookiesTest, AFileThatCannotBeReplacedStaysAsItWasAndFails) {
+  owner_.options[L"Owerwrite"] = L"1";
+  Tested<CNetscapeCookiesPlugin> cookies(&owner_);
+  ASSERT_EQ(Run(cookies, false).result, kResultDone);
+  ScopedHandle held = Hold(files_.netscape);
+  ASSERT_TRUE(held.IsValid());
+  EXPECT_EQ(Run(cookies, true).result, kResultErrors);
+  held.Reset();
+  EXPECT_EQ(ReadFileBytes(files_.netscape), kNetscape);
+  EXPECT_EQ(Names(files_.netscape.substr(0, files_.netscape.rfind(L'\\'))),
+            (std::set<std::wstring>{L"cookies.txt"}));
+  EXPECT_NE(ReadFileBytes(files_.mozilla), kMozilla);
+  EXPECT_EQ(cookies.Stats().LastNum, 5);
+  EXPECT_EQ(cookies.Stats().FailedNum, 1);
+  std::vector<std::wstring> report = Report(cookies, L"NetscapeCookiesReport");
+  ASSERT_FALSE(report.empty());
+  EXPECT_EQ(report[0], L"drop.example|No|No|3|Failed");
+}
+
+TEST_F(NetscapeCookiesTest, ACancelLeavesTheFilesAlone) {
+  Tested<CNetscapeCookiesPlugin> cookies(&owner_);
+  ASSERT_EQ(Run(cookies, false).result, kResultDone);
+  SetEvent(cancel_.Get());
+  EXPECT_EQ(Run(cookies, true).result, kResultCancelled);
+  EXPECT_EQ(ReadFileBytes(files_.mozilla), kMozilla);
+  EXPECT_EQ(Run(cookies, false).result, kResultCancelled);
+}
+
+TEST_F(NetscapeCleanersTest, CacheTakesOnlyTheFilesDirectlyInTheCacheFolders) {
+  std::wstring mozilla = profiles_.Mozilla(L"default", L"m.slt");
+  std::wstring linked_cache = profiles_.Mozilla(L"default", L"l.slt");
+  std::wstring firefox = profiles_.Firefox(L"f.default");
+  std::wstring netscape = profiles_.Netscape4();
+  for (const std::wstring& folder :
+       {mozilla + L"Cache\\sub", mozilla + L"Cache.Trash", firefox + L"Cache", netscape + L"Cache",
+        profiles_.outside().Child(L"target\\Cache")}) {
+    ASSERT_TRUE(MakeFolders(folder));
+  }
+  std::vector<std::wstring> gone = {mozilla + L"Cache\\a", mozilla + L"Cache\\b",
+                                    mozilla + L"Cache\\c"};
+  for (const std::wstring& path : gone) ASSERT_TRUE(WriteFileBytes(path, std::string(100, 'c')));
+  gone.push_back(mozilla + L"Cache.Trash\\t");
+  ASSERT_TRUE(WriteFileBytes(gone.back(), std::string(50, 't')));
+  gone.push_back(netscape + L"Cache\\n");
+  ASSERT_TRUE(WriteFileBytes(gone.back(), std::string(10, 'n')));
+  std::vector<std::wstring> kept = {mozilla + L"Cache\\sub\\s", firefox + L"Cache\\f",
+                                    profiles_.outside().Child(L"target\\x"),
+                                    profiles_.outside().Child(L"target\\Cache\\y")};
+  for (const std::wstring& path : kept) ASSERT_TRUE(WriteFileBytes(path, "keep"));
+  UnixFolderLink cache_link(linked_cache + L"Cache", profiles_.outside().Child(L"target"));
+  UnixFolderLink profile_link(profiles_.appData() + L"\\Mozilla\\Profiles\\default\\p.slt",
+                              profiles_.outside().Child(L"target"));
+  ASSERT_TRUE(cache_link.made() && profile_link.made());
+  std::wstring held_path = netscape + L"Cache\\held";
+  ASSERT_TRUE(WriteFileBytes(held_path, "h"));
+  owner_.options[L"Owerwrite"] = L"";
+  Tested<CNetscapeFileCachePlugin> cache(&owner_);
+
+  ASSERT_EQ(Run(cache, false).result, kResultDone);
+  EXPECT_EQ(Details(cache, L"NetscapeFileCacheRows"),
+            (std::vector<std::wstring>{L"Cache files|Files|Size", L"Total|6|361 B"}));
+  ScopedHandle held = Hold(held_path);
+  ASSERT_TRUE(held.IsValid());
+  ASSERT_EQ(Run(cache, true).result, kResultDone);
+  held.Reset();
+  for (const std::wstring& path : gone) EXPECT_FALSE(Exists(path)) << path;
+  for (const std::wstring& path : kept) EXPECT_TRUE(Exists(path)) << path;
+  EXPECT_TRUE(cache.rebootNeeded);
+  EXPECT_EQ(pending_.Paths(), (std::vector<std::wstring>{held_path}));
+  EXPECT_EQ(cache.Stats().LastNum, 5);
+  EXPECT_EQ(Report(cache, L"NetscapeFileCacheReport"),
+            (std::vector<std::wstring>{L"Cache files|Files|Size", L"Total|6|361 B"}));
+}
+
+TEST_F(NetscapeCleanersTest, FormsCountTheNamedFilesAndEraseThem) {
+  std::wstring mozilla = profiles_.Mozilla(L"default", L"m.slt");
+  std::wstring firefox = profiles_.Firefox(L"f.default");
+  std::wstring netscape = profiles_.Netscape4();
+  ASSERT_TRUE(WriteFileBytes(mozilla + L"prefs.js",
+                             "user_pref(\"signon.SignonFileName\", \"123.s\");\n"
+                             "user_pref(\"wallet.SchemaValueFileName\", \"123.w\");\n"));
+  ASSERT_TRUE(WriteFileBytes(mozilla + L"user.js",
+                             "user_pref(\"signon.SignonFileName\", \"..\\\\..\\\\outside.s\");\n"));
+  std::wstring outside = mozilla + L"..\\..\\outside.s";
+  ASSERT_TRUE(WriteFileBytes(outside, "http://outside.example\n"));
+  ASSERT_TRUE(WriteFileBytes(mozilla + L"123.s",
+                             "#2c\n.\nhttp://www.site.example\nx\n.\nhttp://site.example:80\n"));
+  ASSERT_TRUE(WriteFileBytes(mozilla + L"123.w", "W\nwww.form.example/login\n"));
+  ASSERT_TRUE(
+      WriteFileBytes(firefox + L"prefs.js", "user_pref(\"signon.SignonFileName\", \"f.s\");\n"));
+  ASSERT_TRUE(WriteFileBytes(firefox + L"f.s", "http://firefox.example\n"));
+  ASSERT_TRUE(
+      WriteFileBytes(netscape + L"prefs.js", "user_pref(\"signon.SignonFileName\", \"n.s\");\n"));
+  ASSERT_TRUE(WriteFileBytes(netscape + L"n.s", "http://site.example\n"));
+  Tested<CNetscapeFormsManagerPlugin> forms(&owner_);
+
+  ASSERT_EQ(Run(forms, false).result, kResultDone);
+  EXPECT_EQ(ProgressTexts(), (std::vector<std::wstring>{L"Scanning", L"Scanning."}));
+  std::vector<std::wstring> rows = Details(forms, L"NetscapeFormsManagerRows");
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], L"site.example|2");
+  EXPECT_EQ(std::set<std::wstring>(rows.begin() + 1, rows.end() - 1),
+            (std::set<std::wstring>{L"site.example:80|1", L"form.example|1"}));
+
+  ScopedHandle held = Hold(netscape + L"n.s");
+  ASSERT_TRUE(held.IsValid());
+  EXPECT_EQ(Run(forms, true).result, kResultErrors);
+  held.Reset();
+  EXPECT_FALSE(Exists(mozilla + L"123.s"));
+  EXPECT_FALSE(Exists(mozilla + L"123.w"));
+  EXPECT_TRUE(Exists(outside));
+  EXPECT_TRUE(Exists(firefox + L"f.s"));
+  rows = Report(forms, L"NetscapeFormsManagerReport");
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], L"site.example|2|Failed");
+
+  ASSERT_EQ(Run(forms, false).result, kResultDone);
+  ASSERT_EQ(Run(forms, true).result, kResultDone);
+  EXPECT_FALSE(Exists(netscape + L"n.s"));
+}
+
+TEST_F(NetscapeCleanersTest, ACancelledScanEndsAtOnce) {
+  profiles_.Mozilla(L"default", L"m.slt");
+  SetEvent(cancel_.Get());
+  Tested<CNetscapeHistoryPlugin> history(&owner_);
+  Tested<CNetscapeFileCachePlugin> cache(&owner_);
+  Tested<CNetscapeFormsManagerPlugin> forms(&owner_);
+  EXPECT_EQ(Run(history, false).result, kResultCancelled);
+  EXPECT_EQ(Run(cache, false).result, kResultErrors);
+  EXPECT_EQ(Run(forms, false).result, kResultCancelled);
+  EXPECT_EQ(Run(cache, true).result, kResultErrors);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The Netscape, Mozilla and Firefox cleaners, alone, against profiles the
+// probe makes in the prefix: the scan, the four findings, a site kept by its
+// checkbox, the erase, the four reports, and the files afterwards.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile, writeFile } from 'node:fs/promises';
+import { dirname, join } from 'node:path';
+import {
+  kCommand, mainFrame, openView, probe, resetRegistry, saveScreenshot, startProgram,
+} from './program.mjs';
+
+const kCleaners = [
+  ['NetscapeHistory', 'history.netscape.example'],
+  ['NetscapeCookies', 'gone.netscape.example'],
+  ['NetscapeFileCache', '2,000 B|2.00 KB|2000 B'],
+  ['NetscapeFormsManager', 'signon.netscape.example'],
+];
+// The white list the program keeps beside itself, as it was before the test.
+const kWhiteList = join(dirname(process.env.QE_PROGRAM ?? ''), 'files', 'web_whitelist.txt');
+
+let program;
+let opened;
+let page;
+let main;
+let whiteList;
+
+const button = (cid) => main.locator(`[cid="${cid}"]`).first();
+
+async function showCleaner(id, text, screenshot) {
+  await main.locator(`#pluginname[pluginid="${id}"]`).click();
+  await main.locator('#DetailsArea').filter({ hasText: new RegExp(text) }).waitFor();
+  await saveScreenshot(page, screenshot);
+}
+
+before(async () => {
+  whiteList = await readFile(kWhiteList).catch(() => null);
+  await resetRegistry({ Run: 'manually' });
+  assert.equal(await probe('netscape-clean'), 'clean');
+  assert.equal(await probe('netscape-seed'), 'seeded');
+  program = await startProgram();
+  opened = await openView(await program.address());
+  page = opened.page;
+  main = mainFrame(page);
+});
+
+after(async () => {
+  if (program?.isRunning()) {
+    await probe('command', String(kCommand.exit));
+    await program.waitForExit(60000).catch(() => {});
+  }
+  await opened?.browser.close();
+  await program?.stop();
+  await probe('netscape-clean');
+  if (whiteList !== null) await writeFile(kWhiteList, whiteList);
+  await resetRegistry();
+});
+
+test('the scan finds each cleaner\'s traces', async () => {
+  await button('btn_scan').waitFor();
+  await button('btn_scan').click();
+  await button('btn_settings').waitFor({ timeout: 120000 });
+  for (const [id, text] of kCleaners) await showCleaner(id, text, `netscape-details-${id}`);
+});
+
+test('a site is kept by its checkbox', async () => {
+  await showCleaner('NetscapeCookies', 'kept.netscape.example', 'netscape-details-cookies');
+  const row = main.locator('#DetailsArea tr', { hasText: 'kept.netscape.example' });
+  const box = row.locator('input[cid^="cbw"]');
+  assert.equal(await box.isChecked(), false);
+  await box.click();
+  // Shown again, the row says the program put the site on the white list.
+  await main.locator('#pluginname[pluginid="NetscapeHistory"]').click();
+  await showCleaner('NetscapeCookies', 'kept.netscape.example', 'netscape-details-cookies-kept');
+  await row.locator('td').nth(3).filter({ hasText: 'Yes' }).waitFor();
+  assert.ok(await box.isChecked());
+});
+
+test('the erase reports each cleaner and leaves the files as it should', async () => {
+  await button('btn_settings').click();
+  await button('btn_clean').waitFor();
+  await button('btn_clean').click();
+  await button('btn_finish').waitFor({ timeout: 120000 });
+  for (const [id, text] of kCleaners) {
+    await showCleaner(id, text, `netscape-report-${id}`);
+    if (id === 'NetscapeCookies') {
+      // The kept site has no report row.
+      assert.doesNotMatch(await main.locator('#DetailsArea').innerText(), /kept\.netscape/);
+    }
+  }
+  assert.equal(await probe('netscape-check'), 'erased');
+});

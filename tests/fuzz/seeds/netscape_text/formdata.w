@@ -1,0 +1,6 @@
+W
+www.example.com/login
+name
+value
+www.example.org
+q
