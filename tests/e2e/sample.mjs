@@ -121,6 +121,16 @@ export const kSampleAreas = [
     remove: () => probe('forms-remove'),
   },
   {
+    // A Mozilla, a Firefox and a Netscape 4 profile (the probe's own, fixed).
+    cleaners: ['NetscapeHistory', 'NetscapeCookies', 'NetscapeFileCache', 'NetscapeFormsManager'],
+    seed: async () => {
+      await probe('netscape-clean');
+      await expectProbe(probe('netscape-seed'), 'seeded', 'Netscape profiles');
+    },
+    left: () => probe('netscape-check'),
+    remove: () => probe('netscape-clean'),
+  },
+  {
     // Shortcuts in the Recent folder, Office's lists and the tests' Word server
     // name three documents, which stay.
     cleaners: ['WinRecUsed', 'MSOfficeRecUsed'],
@@ -183,6 +193,8 @@ export async function seedSample(sample, programFolder) {
   await rm(sample.unix(), { recursive: true, force: true });
   await mkdir(sample.unix(), { recursive: true });
   for (const area of kSampleAreas) await area.seed(sample, programFolder);
+  // Some areas' commands tick only their own cleaners.
+  await expectProbe(probe('plugins', ...kSampleCleaners.map((id) => `${id}=1`)), 'set', 'ticks');
 }
 
 // What is left of each area, by its first cleaner.
@@ -197,10 +209,11 @@ export async function removeSample(sample) {
   await rm(sample.unix(), { recursive: true, force: true });
 }
 
-// The copy's black list gets one of the sample's cookie sites.
-export const blackListed = (sample) => `gone.${sample.suffix}`;
+// The copy's black list gets the sample's cookie sites that an erase of
+// black-listed sites only must remove.
 export async function addToBlackList(programFolder, sample) {
-  await appendFile(join(programFolder, 'files', 'web_blacklist.txt'), `\n${blackListed(sample)}\n`);
+  await appendFile(join(programFolder, 'files', 'web_blacklist.txt'),
+      `\ngone.${sample.suffix}\ngone.netscape.example\n`);
 }
 
 if (import.meta.url === pathToFileURL(process.argv[1] ?? '').href) {
