@@ -1,10 +1,11 @@
 // The whole program on a lived-in prefix: every cleaner ticked, with traces
-// for each beside things that must stay (the sample of sample.mjs) and a copy
-// of the program whose "CustomPlugins" holds the sample's custom cleaner.
+// for each beside things that must stay (the sample of sample.mjs, whose
+// seeding ticks them) and a copy of the program whose "CustomPlugins" holds
+// the sample's custom cleaner.
 // A cancelled scan, then a scan, every details view, a white-list tick, an
 // erase with overwriting, every report and the statistics; the probe then sees
 // every trace gone and every kept thing there. Once more with only
-// black-listed cookies erased, and a last erase aborted at once.
+// black-listed cookies erased, and a last erase aborted in its last cleaner.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { cp, mkdir, mkdtemp, rm } from 'node:fs/promises';
@@ -19,9 +20,6 @@ import {
 import { reg } from './wine_registry.mjs';
 
 const kPlugins = 'HKLM\\SOFTWARE\\QuentorEraser\\Plugins';
-const kBuiltIn = ['IEHistory', 'IECookies', 'IEFileCache', 'IEFormsAutocomplete',
-  'NetscapeHistory', 'NetscapeCookies', 'NetscapeFileCache', 'NetscapeFormsManager',
-  'WinRecUsed', 'MSOfficeRecUsed', 'MessageHistory', 'RecycleBin'];
 const kRunTimeout = 120000;
 // One sample per program start: a full round, one with only black-listed
 // cookies erased, and one whose erase is aborted in its custom cleaner.
@@ -50,11 +48,11 @@ const views = (sample) => ({
   [kCustomId]: { found: 'secret.txt', report: '#CustomFileRows' },
 });
 
+// The password and form files' erase adds nothing to the statistics.
+const kUncounted = ['NetscapeFormsManager'];
 // The statistics' last erase items from a report's totals rows, for the
 // cleaners whose reports count what the statistics count (the others count
 // web sites, fields, or the shell's items in the bins).
-// The password and form files' erase adds nothing to the statistics.
-const kUncounted = ['NetscapeFormsManager'];
 const number = (text) => Number(text.match(/\d+/)[0]);
 const kCountedByReport = {
   IECookies: ([row]) => number(row),
@@ -177,9 +175,6 @@ before(async () => {
     await cp(join(dirname(process.env.QE_PROGRAM), item), join(copy, item), { recursive: true });
   }
   for (const sample of Object.values(rounds)) await addToBlackList(copy, sample);
-  for (const id of [...kBuiltIn, kCustomId]) {
-    await reg('add', kPlugins, '/v', id, '/t', 'REG_DWORD', '/d', '1', '/f');
-  }
   process.env.QE_PROGRAM = join(copy, 'QuentorErase.exe');
 });
 
