@@ -28,7 +28,8 @@ OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
     return Failed(OverwriteStatus::kNotOpened, 0, GetLastError());
   }
   uint64_t size = static_cast<uint64_t>(length.QuadPart);
-  std::vector<unsigned char> chunk = MakeOverwriteChunk(pattern, OverwriteChunkSize(pattern, size));
+  std::vector<unsigned char> chunk =
+      RepeatOverwriteChunk(MakeOverwriteChunk(pattern, OverwriteChunkSize(pattern, size)), size);
   ChunkWriter write = [&](uint32_t count, uint32_t* written) {
     DWORD done = 0;
     bool ok = WriteFile(file.Get(), chunk.data(), count, &done, nullptr);
