@@ -12,16 +12,28 @@ OverwriteOutcome Failed(OverwriteStatus status, uint64_t size, DWORD error) {
   return {status, size, error};
 }
 
-}  // namespace
+ScopedHandle OpenForWrite(const CString& path, DWORD access) {
+  return ScopedHandle(CreateFileW(path, access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
 
-OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
-                                      CProgressReporter* reporter) {
+// With `deleted`, the file is opened for deletion too where it may be, and
+// marked to go after a complete pass.
+OverwriteOutcome Overwrite(const CString& path, int pattern, CProgressReporter* reporter,
+                           bool* deleted) {
   DWORD attributes = GetFileAttributesW(path);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return Failed(OverwriteStatus::kNotOpened, 0, ERROR_CANT_ACCESS_FILE);
   }
-  ScopedHandle file(CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  ScopedHandle file;
+  if (deleted) {
+    file = OpenForWrite(path, GENERIC_WRITE | DELETE);
+    DWORD error = GetLastError();
+    bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (!file.IsValid() && !refused) return Failed(OverwriteStatus::kNotOpened, 0, error);
+    if (!file.IsValid()) deleted = nullptr;
+  }
+  if (!file.IsValid()) file = OpenForWrite(path, GENERIC_WRITE);
   if (!file.IsValid()) return Failed(OverwriteStatus::kNotOpened, 0, GetLastError());
   LARGE_INTEGER length;
   if (!GetFileSizeEx(file.Get(), &length)) {
@@ -50,7 +62,25 @@ OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
   if (size > 0 && !FlushFileBuffers(file.Get())) {
     return Failed(OverwriteStatus::kWriteFailed, size, GetLastError());
   }
+  if (deleted) {
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    *deleted = SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
+                                          sizeof(disposition)) != FALSE;
+  }
   return {OverwriteStatus::kDone, size, ERROR_SUCCESS};
+}
+
+}  // namespace
+
+OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
+                                      CProgressReporter* reporter) {
+  return Overwrite(path, pattern, reporter, nullptr);
+}
+
+OverwriteOutcome OverwriteAndDeleteFile(const CString& path, int pattern,
+                                        CProgressReporter* reporter, bool* deleted) {
+  *deleted = false;
+  return Overwrite(path, pattern, reporter, deleted);
 }
 
 uint64_t OverwriteFile(const CString& path, int pattern, CProgressReporter* reporter) {
