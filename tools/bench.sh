@@ -45,7 +45,7 @@ done
 awk -F'|' '
 function num(text) { return text ~ /^-?[0-9.]+$/ }
 BEGIN {
-  printf "%-44s %10s %10s %8s %14s %5s %5s\n", "measurement", "project", "anchor", "ratio", "goal", "pass", "runs"
+  printf "%-52s %10s %10s %8s %14s %5s %5s\n", "measurement", "project", "anchor", "ratio", "goal", "pass", "runs"
 }
 {
   measurement = $2; project = $3; anchor = $4; goal = $5; runs = $6
@@ -57,5 +57,5 @@ BEGIN {
   if (kind == "ratio" && ratio != "-") verdict = (project / anchor <= limit) ? "pass" : "fail"
   else if (kind == "diff" && num(project) && num(anchor)) verdict = (project - anchor <= limit) ? "pass" : "fail"
   else if (kind == "value" && num(project)) verdict = (project <= limit) ? "pass" : "fail"
-  printf "%-44s %10s %10s %8s %14s %5s %5s\n", measurement, project, anchor, ratio, goal, verdict, runs
+  printf "%-52s %10s %10s %8s %14s %5s %5s\n", measurement, project, anchor, ratio, goal, verdict, runs
 }' "$lines"

@@ -28,9 +28,19 @@ const page = browser.context.pages()[0] ?? await browser.context.newPage();
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 const megabytes = (bytes) => `${(bytes / 1048576).toFixed(1)} MiB`;
 
+// The address as soon as it is there: the helpers' poll is too coarse to time.
+async function fineAddress(program) {
+  for (;;) {
+    const address = await program.readAddress();
+    if (address) return address;
+    if (!program.isRunning()) throw new Error('the program ended before its view');
+    await new Promise((resolve) => setTimeout(resolve, 2));
+  }
+}
+
 async function startShown() {
   const program = await startProgram();
-  const address = await program.address();
+  const address = await fineAddress(program);
   const addressed = Date.now() - program.started;
   await page.goto(address);
   await mainFrame(page).locator('#ScanNowButton [cid="btn_scan"]').waitFor({ timeout: 120000 });

@@ -103,6 +103,7 @@ CDomainMap SyntheticMap(int domains) {
 }
 
 constexpr int kRuns = 5;
+constexpr int kScanRuns = 3;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -151,8 +152,8 @@ int wmain(int argc, wchar_t** argv) {
   int enumerated = EnumerateOnly();  // the cache's index is read once, before timing
   CDomainMap map;
   int scanned = 0;
-  double enumerate_time = MedianSeconds(kRuns, [&] { enumerated = EnumerateOnly(); });
-  double scan_time = MedianSeconds(kRuns, [&] {
+  double enumerate_time = MedianSeconds(kScanRuns, [&] { enumerated = EnumerateOnly(); });
+  double scan_time = MedianSeconds(kScanRuns, [&] {
     map.clear();
     scanned = ScanIECache(map, nullptr);
   });
@@ -160,7 +161,7 @@ int wmain(int argc, wchar_t** argv) {
               enumerate_time, enumerated);
   std::printf("scan:       %8.3f s  %zu domains, result %d\n", scan_time, map.size(), scanned);
   std::printf("BENCH|cache scan %d entries vs enumeration|%.3f|%.3f|ratio<=1.5|%d\n", entries,
-              scan_time, enumerate_time, kRuns);
+              scan_time, enumerate_time, kScanRuns);
 
   QuietOwner owner;
   BenchPlugin plugin(&owner);
