@@ -1,16 +1,7 @@
 #include "tests/support/message_pump.h"
 
-namespace {
-
-HANDLE WakeEvent() {
-  static const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  return event;
-}
-
-}  // namespace
-
 bool PumpMessagesUntil(const std::function<bool()>& condition, DWORD timeout_ms) {
-  const HANDLE wake = WakeEvent();
+  const HANDLE wake = MessagePumpWakeEvent();
   DWORD start = GetTickCount();
   for (;;) {
     // Reset before the test: a change after it sets the event again.
@@ -23,5 +14,3 @@ bool PumpMessagesUntil(const std::function<bool()>& condition, DWORD timeout_ms)
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
   }
 }
-
-void WakeMessagePumps() { SetEvent(WakeEvent()); }

@@ -10,5 +10,11 @@
 // without a message must be followed by that call.
 bool PumpMessagesUntil(const std::function<bool()>& condition, DWORD timeout_ms);
 
+// The event that makes every pump test its condition again.
+inline HANDLE MessagePumpWakeEvent() {
+  static const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return event;
+}
+
 // Makes every pump test its condition again.
-void WakeMessagePumps();
+inline void WakeMessagePumps() { SetEvent(MessagePumpWakeEvent()); }

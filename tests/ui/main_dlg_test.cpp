@@ -302,6 +302,7 @@ constexpr ReminderCase kReminderCases[] = {
 // A child started with "/remindme": loads the window in each mode in turn and
 // returns a bit a mode, set when the loaded window showed.
 QE_CHILD_ROUTINE(ShowsAfterLoad) {
+  if (argument != L"/remindme") return -1;
   int shown = 0;
   for (size_t i = 0; i < std::size(kReminderCases); ++i) {
     RemoveProgramValues();
