@@ -81,7 +81,10 @@ bool CMainApp::RunMainWindow() {
   {
     CMainDlg main(kMainPage, nullptr);
     const bool reminder = ContainsSwitch(GetCommandLineW(), L"/remindme");
-    if (!(main.GetController().GetSchedule().IsManual() && reminder)) {
+    if (main.GetController().GetSchedule().IsManual() && reminder) {
+      // The icon shows for the moment the controller lives.
+      main.GetController().CreateTrayIcon();
+    } else {
       main.handshakeMessage = handshakeMessage;
       m_pMainWnd = &main;
       created = main.Create(IDD_MAIN, nullptr) != FALSE;

@@ -52,12 +52,20 @@ uint64_t EraseFile(const CString& path, bool overwrite, int pattern, const SYSTE
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return EraseLink(path, attributes);
   }
-  SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+  // Read-only, hidden and system files must be made plain to be written and
+  // deleted; the others need no call.
+  constexpr DWORD kGuarded =
+      FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kGuarded)) {
+    SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+  }
   uint64_t size = 0;
   if (overwrite && !HasOtherNames(path)) {
-    OverwriteOutcome outcome = OverwriteFileInPlace(path, pattern, reporter);
+    bool deleted = false;
+    OverwriteOutcome outcome = OverwriteAndDeleteFile(path, pattern, reporter, &deleted);
     switch (outcome.status) {
       case OverwriteStatus::kDone:
+        if (deleted) return outcome.size + 1;
         size = outcome.size;
         break;
       case OverwriteStatus::kNotOpened:

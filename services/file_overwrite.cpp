@@ -12,23 +12,36 @@ OverwriteOutcome Failed(OverwriteStatus status, uint64_t size, DWORD error) {
   return {status, size, error};
 }
 
-}  // namespace
+ScopedHandle OpenForWrite(const CString& path, DWORD access) {
+  return ScopedHandle(CreateFileW(path, access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
 
-OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
-                                      CProgressReporter* reporter) {
+// With `deleted`, the file is opened for deletion too where it may be, and
+// marked to go after a complete pass.
+OverwriteOutcome Overwrite(const CString& path, int pattern, CProgressReporter* reporter,
+                           bool* deleted) {
   DWORD attributes = GetFileAttributesW(path);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return Failed(OverwriteStatus::kNotOpened, 0, ERROR_CANT_ACCESS_FILE);
   }
-  ScopedHandle file(CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  ScopedHandle file;
+  if (deleted) {
+    file = OpenForWrite(path, GENERIC_WRITE | DELETE);
+    DWORD error = GetLastError();
+    bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (!file.IsValid() && !refused) return Failed(OverwriteStatus::kNotOpened, 0, error);
+    if (!file.IsValid()) deleted = nullptr;
+  }
+  if (!file.IsValid()) file = OpenForWrite(path, GENERIC_WRITE);
   if (!file.IsValid()) return Failed(OverwriteStatus::kNotOpened, 0, GetLastError());
   LARGE_INTEGER length;
   if (!GetFileSizeEx(file.Get(), &length)) {
     return Failed(OverwriteStatus::kNotOpened, 0, GetLastError());
   }
   uint64_t size = static_cast<uint64_t>(length.QuadPart);
-  std::vector<unsigned char> chunk = MakeOverwriteChunk(pattern, OverwriteChunkSize(pattern, size));
+  std::vector<unsigned char> chunk =
+      RepeatOverwriteChunk(MakeOverwriteChunk(pattern, OverwriteChunkSize(pattern, size)), size);
   ChunkWriter write = [&](uint32_t count, uint32_t* written) {
     DWORD done = 0;
     bool ok = WriteFile(file.Get(), chunk.data(), count, &done, nullptr);
@@ -49,7 +62,25 @@ OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
   if (size > 0 && !FlushFileBuffers(file.Get())) {
     return Failed(OverwriteStatus::kWriteFailed, size, GetLastError());
   }
+  if (deleted) {
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    *deleted = SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
+                                          sizeof(disposition)) != FALSE;
+  }
   return {OverwriteStatus::kDone, size, ERROR_SUCCESS};
+}
+
+}  // namespace
+
+OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
+                                      CProgressReporter* reporter) {
+  return Overwrite(path, pattern, reporter, nullptr);
+}
+
+OverwriteOutcome OverwriteAndDeleteFile(const CString& path, int pattern,
+                                        CProgressReporter* reporter, bool* deleted) {
+  *deleted = false;
+  return Overwrite(path, pattern, reporter, deleted);
 }
 
 uint64_t OverwriteFile(const CString& path, int pattern, CProgressReporter* reporter) {

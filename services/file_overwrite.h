@@ -19,6 +19,12 @@ struct OverwriteOutcome {
 OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
                                       CProgressReporter* reporter);
 
+// As OverwriteFileInPlace; after a complete overwrite the file is also marked
+// to go when its handle closes, where that is allowed (`deleted` tells),
+// which spares a second open to delete it.
+OverwriteOutcome OverwriteAndDeleteFile(const CString& path, int pattern,
+                                        CProgressReporter* reporter, bool* deleted);
+
 // The size plus one after a complete overwrite; 0 when the file could not be
 // opened (the open's error is left as the last error), a write failed or the
 // pass was cancelled.

@@ -1,5 +1,4 @@
 #include "engine/progress_reporter.h"
-#include "services/file_readers.h"
 #include "services/file_set_gather.h"
 #include "services/file_sets.h"
 #include "services/folder_listing.h"
@@ -16,28 +15,24 @@ struct CountJob {
   bool Cancelled() const { return reporter && reporter->IsCancelled(); }
 };
 
+// The sizes come from the listing: no file is opened.
 bool CountFileSet(const std::vector<CString>& folders, const std::vector<CString>& parts,
-                  const CountJob& job) {
-  std::vector<CString> files;
-  if (!GatherFileSet(folders, parts, job.rule, GatherMode::kStopAtGap, &files)) return false;
-  bool result = true;
-  for (const CString& file : files) {
+                  const CountJob& job, const WalkListing* walk) {
+  std::vector<ListedFile> files;
+  if (!GatherFileSet(folders, parts, job.rule, GatherMode::kStopAtGap, walk, &files)) return false;
+  for (const ListedFile& file : files) {
     ++*job.count;
-    uint64_t size = 0;
-    if (GetFileSizeByPath(file, &size)) {
-      *job.bytes += size;
-    } else {
-      result = false;
-    }
+    *job.bytes += file.size;
   }
-  return result;
+  return true;
 }
 
 bool CountTree(const CString& folder, const CString& part, const CountJob& job) {
-  bool result = CountFileSet({folder}, {part}, job);
+  WalkListing listing = ListForWalk(folder);
+  bool result = CountFileSet({folder}, {part}, job, &listing);
   if (job.Cancelled()) return false;
   std::vector<Subfolder> subfolders;
-  if (!ListSubfoldersForWalk(folder, &subfolders)) result = false;
+  if (!SubfoldersForWalk(listing, &subfolders)) result = false;
   for (const Subfolder& subfolder : subfolders) {
     if (subfolder.link || CountTree(subfolder.path, part, job)) continue;
     result = false;
@@ -52,8 +47,8 @@ bool CountFiles(const CString& folders, const std::vector<CString>& exclusions,
                 const std::vector<CString>& masks, const CString& mask_list, bool use_masks,
                 int32_t* count, uint64_t* bytes) {
   FileSetRule rule{exclusions, masks, use_masks};
-  return CountFileSet(SplitBarList(folders), SplitBarList(mask_list),
-                      {rule, count, bytes, nullptr});
+  return CountFileSet(SplitBarList(folders), SplitBarList(mask_list), {rule, count, bytes, nullptr},
+                      nullptr);
 }
 
 bool CountFilesRecursive(const CString& folders, const std::vector<CString>& exclusions,

@@ -21,9 +21,9 @@ struct EraseJob {
 };
 
 bool EraseFileSet(const std::vector<CString>& folders, const std::vector<CString>& parts,
-                  const EraseJob& job) {
+                  const EraseJob& job, const WalkListing* walk) {
   std::vector<CString> files;
-  bool complete = GatherFileSet(folders, parts, job.rule, GatherMode::kSkipGaps, &files);
+  bool complete = GatherFileSet(folders, parts, job.rule, GatherMode::kSkipGaps, walk, &files);
   RemoveDuplicatePaths(&files);
   if (job.Cancelled()) return false;
   bool erased = EraseFileList(files, job.restart, job.overwrite, job.pattern, job.time_filter,
@@ -37,11 +37,13 @@ void RemoveSubfolder(const CString& path, CStatsSinkBase* sink) {
   if (RemoveDirectoryW(path) && sink) sink->AddErased(EraseTally{1, 0});
 }
 
+// Erasing files leaves the subfolders as they were: one listing gives both.
 bool EraseTree(const CString& folder, const CString& part, const EraseJob& job) {
-  bool result = EraseFileSet({folder}, {part}, job);
+  WalkListing listing = ListForWalk(folder);
+  bool result = EraseFileSet({folder}, {part}, job, &listing);
   if (job.Cancelled()) return false;
   std::vector<Subfolder> subfolders;
-  if (!ListSubfoldersForWalk(folder, &subfolders)) result = false;
+  if (!SubfoldersForWalk(listing, &subfolders)) result = false;
   for (const Subfolder& subfolder : subfolders) {
     if (!subfolder.link && !EraseTree(subfolder.path, part, job)) {
       result = false;
@@ -61,7 +63,7 @@ bool EraseFiles(const CString& folders, bool* restart, const std::vector<CString
                 CProgressReporter* reporter, CStatsSinkBase* sink) {
   FileSetRule rule{exclusions, masks, use_masks};
   EraseJob job{rule, restart, overwrite, pattern, time_filter, reporter, sink};
-  return EraseFileSet(SplitBarList(folders), SplitBarList(mask_list), job);
+  return EraseFileSet(SplitBarList(folders), SplitBarList(mask_list), job, nullptr);
 }
 
 bool EraseFilesRecursive(const CString& folders, bool* restart,

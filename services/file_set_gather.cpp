@@ -13,16 +13,34 @@
 
 namespace {
 
-// Appends the files of one listing; the outcome of the listing, kFailed also
-// when a path would be too long.
-Listing GatherListing(const CString& folder, const CString& mask, std::vector<CString>* files) {
-  std::vector<FolderEntry> entries;
-  Listing listing = ListEntries(folder, mask, &entries);
-  for (const FolderEntry& entry : entries) {
+const CString& PathOf(const CString& file) { return file; }
+const CString& PathOf(const ListedFile& file) { return file.path; }
+
+void Append(const CString& path, const FolderEntry&, std::vector<CString>* files) {
+  files->push_back(path);
+}
+void Append(const CString& path, const FolderEntry& entry, std::vector<ListedFile>* files) {
+  files->push_back({path, entry.size});
+}
+
+bool WalkServes(const WalkListing* walk, const CString& folder, const CString& mask) {
+  return walk && walk->outcome != Listing::kFailed && walk->folder == folder &&
+         MatchesEveryName(mask);
+}
+
+// Appends the files of one listing (the walk's, where it serves); the outcome
+// of the listing, kFailed also when a path would be too long.
+template <typename File>
+Listing GatherListing(const CString& folder, const CString& mask, const WalkListing* walk,
+                      std::vector<File>* files) {
+  std::vector<FolderEntry> own;
+  const bool served = WalkServes(walk, folder, mask);
+  Listing listing = served ? walk->outcome : ListEntries(folder, mask, &own);
+  for (const FolderEntry& entry : served ? walk->entries : own) {
     if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     std::optional<CString> path = JoinPath(folder, entry.name);
     if (path) {
-      files->push_back(*path);
+      Append(*path, entry, files);
     } else {
       listing = Listing::kFailed;
     }
@@ -30,14 +48,36 @@ Listing GatherListing(const CString& folder, const CString& mask, std::vector<CS
   return listing;
 }
 
+template <typename File>
 void RemoveExclusions(const CString& folder, const std::vector<CString>& exclusions,
-                      std::vector<CString>* files) {
+                      std::vector<File>* files) {
   for (const CString& name : exclusions) {
     std::optional<CString> spared = JoinPath(folder, name);
     if (!spared) continue;
-    auto found = std::find(files->begin(), files->end(), *spared);
+    auto found = std::find_if(files->begin(), files->end(),
+                              [&spared](const File& file) { return PathOf(file) == *spared; });
     if (found != files->end()) files->erase(found);
   }
+}
+
+template <typename File>
+bool Gather(const std::vector<CString>& folders, const std::vector<CString>& parts,
+            const FileSetRule& rule, GatherMode mode, const WalkListing* walk,
+            std::vector<File>* files) {
+  bool complete = true;
+  for (const CString& folder : folders) {
+    if (!FolderExists(folder)) continue;
+    for (const CString& part : parts) {
+      const std::vector<CString> own = {part};
+      for (const CString& mask : rule.use_masks ? rule.masks : own) {
+        Listing listing = GatherListing(folder, mask, walk, files);
+        if (listing != Listing::kFound && mode == GatherMode::kStopAtGap) return false;
+        if (listing == Listing::kFailed) complete = false;
+        RemoveExclusions(folder, rule.exclusions, files);
+      }
+    }
+  }
+  return complete;
 }
 
 std::wstring CaseKey(const CString& path) {
@@ -55,20 +95,30 @@ bool FolderExists(const CString& path) { return PathIsDirectoryW(path) != FALSE;
 
 bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CString>& parts,
                    const FileSetRule& rule, GatherMode mode, std::vector<CString>* files) {
-  bool complete = true;
-  for (const CString& folder : folders) {
-    if (!FolderExists(folder)) continue;
-    for (const CString& part : parts) {
-      const std::vector<CString> own = {part};
-      for (const CString& mask : rule.use_masks ? rule.masks : own) {
-        Listing listing = GatherListing(folder, mask, files);
-        if (listing != Listing::kFound && mode == GatherMode::kStopAtGap) return false;
-        if (listing == Listing::kFailed) complete = false;
-        RemoveExclusions(folder, rule.exclusions, files);
-      }
-    }
-  }
-  return complete;
+  return Gather(folders, parts, rule, mode, nullptr, files);
+}
+
+bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CString>& parts,
+                   const FileSetRule& rule, GatherMode mode, const WalkListing* walk,
+                   std::vector<ListedFile>* files) {
+  return Gather(folders, parts, rule, mode, walk, files);
+}
+
+bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CString>& parts,
+                   const FileSetRule& rule, GatherMode mode, const WalkListing* walk,
+                   std::vector<CString>* files) {
+  return Gather(folders, parts, rule, mode, walk, files);
+}
+
+WalkListing ListForWalk(const CString& folder) {
+  WalkListing listing{folder, Listing::kNothing, {}};
+  listing.outcome = ListEntries(folder, L"*.*", &listing.entries);
+  return listing;
+}
+
+bool SubfoldersForWalk(const WalkListing& listing, std::vector<Subfolder>* subfolders) {
+  if (listing.outcome == Listing::kFailed) return false;
+  return SubfoldersForWalk(listing.folder, listing.entries, subfolders);
 }
 
 void RemoveDuplicatePaths(std::vector<CString>* paths) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/cstring.h"
+#include "services/folder_listing.h"
 
 // What picks the files of a folder: the masks, or with `use_masks` on the
 // masks of the vector in place of each mask, and the names to spare.
@@ -24,6 +25,35 @@ enum class GatherMode {
 // stopped at a gap, or (kSkipGaps) when a listing failed or a path was too long.
 bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CString>& parts,
                    const FileSetRule& rule, GatherMode mode, std::vector<CString>* files);
+
+// A file of a set and its size as the listing gave it.
+struct ListedFile {
+  CString path;
+  uint64_t size;
+};
+
+// One listing of a folder with "*.*", as a tree walk makes it: the walk takes
+// the subfolders from it, and the gathering takes it in place of a listing of
+// a mask that matches every name.
+struct WalkListing {
+  CString folder;
+  Listing outcome;
+  std::vector<FolderEntry> entries;
+};
+
+WalkListing ListForWalk(const CString& folder);
+
+// As ListSubfoldersForWalk, from the walk's listing.
+bool SubfoldersForWalk(const WalkListing& listing, std::vector<Subfolder>* subfolders);
+
+// As GatherFileSet, with each file's size and, where it serves, the walk's
+// listing (may be null).
+bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CString>& parts,
+                   const FileSetRule& rule, GatherMode mode, const WalkListing* walk,
+                   std::vector<ListedFile>* files);
+bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CString>& parts,
+                   const FileSetRule& rule, GatherMode mode, const WalkListing* walk,
+                   std::vector<CString>* files);
 
 // Keeps the first of paths that name the same file, regardless of case.
 void RemoveDuplicatePaths(std::vector<CString>* paths);

@@ -40,7 +40,9 @@ Listing ListEntries(const CString& folder, const CString& mask, std::vector<Fold
   std::optional<CString> pattern = JoinPath(folder, mask);
   if (!pattern) return Listing::kFailed;
   WIN32_FIND_DATAW found;
-  ScopedFindHandle search(FindFirstFileW(*pattern, &found));
+  // The short names are not needed; large fetches save round trips.
+  ScopedFindHandle search(FindFirstFileExW(*pattern, FindExInfoBasic, &found, FindExSearchNameMatch,
+                                           nullptr, FIND_FIRST_EX_LARGE_FETCH));
   if (!search.IsValid()) {
     DWORD error = GetLastError();
     bool nothing = error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES;
@@ -49,7 +51,8 @@ Listing ListEntries(const CString& folder, const CString& mask, std::vector<Fold
   do {
     // The search also matches generated short names: "*.log" finds "a.logbook".
     if (!MatchFileMask(found.cFileName, mask.str())) continue;
-    entries->push_back({CString(found.cFileName), found.dwFileAttributes});
+    uint64_t size = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    entries->push_back({CString(found.cFileName), found.dwFileAttributes, size});
   } while (FindNextFileW(search.Get(), &found));
   return Listing::kFound;
 }
@@ -73,6 +76,11 @@ bool ListSubfolders(const CString& folder, std::vector<CString>* folders, const 
 bool ListSubfoldersForWalk(const CString& folder, std::vector<Subfolder>* subfolders) {
   std::vector<FolderEntry> entries;
   if (ListEntries(folder, L"*.*", &entries) == Listing::kFailed) return false;
+  return SubfoldersForWalk(folder, entries, subfolders);
+}
+
+bool SubfoldersForWalk(const CString& folder, const std::vector<FolderEntry>& entries,
+                       std::vector<Subfolder>* subfolders) {
   bool complete = true;
   for (const FolderEntry& entry : entries) {
     if (!IsFolder(entry.attributes) || IsDotOrDotDot(entry.name)) continue;
@@ -85,3 +93,5 @@ bool ListSubfoldersForWalk(const CString& folder, std::vector<Subfolder>* subfol
   }
   return complete;
 }
+
+bool MatchesEveryName(const CString& mask) { return mask == L"*" || mask == L"*.*"; }

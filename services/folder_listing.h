@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "framework/cstring.h"
@@ -9,6 +10,7 @@
 struct FolderEntry {
   CString name;
   DWORD attributes;
+  uint64_t size = 0;  // from the search, as the file system last recorded it
 };
 
 enum class Listing { kFound, kNothing, kFailed };
@@ -36,3 +38,11 @@ struct Subfolder {
 // Every subfolder of `folder` but "." and "..", in listing order. False when
 // the folder cannot be listed or a subfolder's path would be too long.
 bool ListSubfoldersForWalk(const CString& folder, std::vector<Subfolder>* subfolders);
+
+// As ListSubfoldersForWalk, from entries of `folder` already listed with a
+// mask that matches every name.
+bool SubfoldersForWalk(const CString& folder, const std::vector<FolderEntry>& entries,
+                       std::vector<Subfolder>* subfolders);
+
+// True for the masks that match every name: "*" and "*.*".
+bool MatchesEveryName(const CString& mask);

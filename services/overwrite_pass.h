@@ -17,6 +17,15 @@ size_t OverwriteChunkSize(int pattern, uint64_t size);
 // system's random source.
 std::vector<unsigned char> MakeOverwriteChunk(int pattern, size_t length);
 
+// The longest write of a pass.
+inline constexpr size_t kOverwriteWriteBytes = 65536;
+
+// The chunk repeated as often as fits into kOverwriteWriteBytes and is needed
+// for `size` bytes: written over and over, it puts the same bytes into the
+// file as the chunk itself, in fewer writes.
+std::vector<unsigned char> RepeatOverwriteChunk(const std::vector<unsigned char>& chunk,
+                                                uint64_t size);
+
 // Only a pass that has a reporter and is longer than this polls for cancel.
 inline constexpr uint64_t kCancelPollBytes = 150000;
 

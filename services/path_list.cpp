@@ -17,14 +17,16 @@ std::vector<CString> SplitBarList(const CString& list) {
 }
 
 std::optional<CString> JoinPath(const CString& folder, const CString& name) {
-  CString path = folder;
-  if (!path.IsEmpty()) {
-    wchar_t last = path.GetAt(path.GetLength() - 1);
-    if (last != L'\\' && last != L'/') path += L'\\';
-  }
-  path += name;
-  if (path.GetLength() >= kMaxPathChars) return std::nullopt;
-  return path;
+  const std::wstring& head = folder.str();
+  const bool separator = !head.empty() && head.back() != L'\\' && head.back() != L'/';
+  const size_t length = head.size() + (separator ? 1 : 0) + name.str().size();
+  if (length >= static_cast<size_t>(kMaxPathChars)) return std::nullopt;
+  std::wstring path;
+  path.reserve(length);
+  path.append(head);
+  if (separator) path += L'\\';
+  path.append(name.str());
+  return CString(std::move(path));
 }
 
 CString FileNameOf(const CString& path) { return path.Mid(path.ReverseFind(L'\\') + 1); }

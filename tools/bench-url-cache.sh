@@ -7,9 +7,12 @@ set -eu
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
-cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake >/dev/null
-cmake --build build/win --target url_cache_bench >/dev/null
+# tools/bench.sh builds once for all its scripts.
+if [ -z "${QE_BENCH_BUILT:-}" ]; then
+  cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake >/dev/null
+  cmake --build build/win --target url_cache_bench >/dev/null
+fi
 
 prefix="$PWD/build/bench-url-cache-prefix"
 tools/wine-run.sh --create "$prefix"

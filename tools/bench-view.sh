@@ -6,7 +6,8 @@ set -eu
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
-tools/build.sh win
+# tools/bench.sh builds once for all its scripts.
+[ -n "${QE_BENCH_BUILT:-}" ] || tools/build.sh win
 prefix="$PWD/build/win/wineprefix"
 [ -d "$prefix" ] || tools/wine-run.sh --create "$prefix"
 export QE_WINE_RUN="$PWD/tools/wine-run.sh" QE_WINEPREFIX="$prefix"

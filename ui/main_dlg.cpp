@@ -13,6 +13,10 @@ namespace {
 
 bool StartedAsReminder() { return wcsstr(GetCommandLineW(), L"/remindme") != nullptr; }
 
+// Posted once the first page is on its way to the view: the tray icon, slow
+// to make, does not hold it up.
+constexpr UINT kMakeTrayIconMessage = WM_APP + 0x51;
+
 }  // namespace
 
 BEGIN_DHTML_EVENT_MAP(CMainDlg)
@@ -40,6 +44,10 @@ LRESULT CMainDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   if (HandleNotice(message, wparam, lparam)) return 1;
   if (handshakeMessage != 0 && message == handshakeMessage) return kHandshakeReply;
   if (message == kRestoreCursorMessage) return OnWorkDone(wparam, lparam);
+  if (message == kMakeTrayIconMessage) {
+    controller.CreateTrayIcon();
+    return 0;
+  }
   return CHtmlPageDlg::WindowProc(message, wparam, lparam);
 }
 
@@ -104,6 +112,7 @@ void CMainDlg::OnDocumentComplete(IDispatch* source, LPCTSTR address) {
   document = GetDHtmlDocument();
   controller.SetDocument(document);
   ShowAfterLoad();
+  PostMessage(kMakeTrayIconMessage);
 }
 
 void CMainDlg::ShowAfterLoad() {

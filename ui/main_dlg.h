@@ -30,6 +30,7 @@ class CMainDlg : public CHtmlPageDlg, public CUIControllerOwner {
   // The close box, and the controller after an aborted erase.
   void OnCancel() override;
   HWND GetNoticeWindow() const override { return m_hWnd; }
+  bool MakesTrayIconLater() const override { return true; }
 
   void ShowAfterLoad();
   void OnTrayRestore();

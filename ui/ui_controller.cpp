@@ -41,15 +41,21 @@ CUIController::CUIController(CUIControllerOwner* owner, const PluginFactory& fac
   cancelEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   workSelected = false;
 
+  if (!owner || !owner->MakesTrayIconLater()) CreateTrayIcon();
+
+  options.Load();
+  statistics.ReadSwitch();
+  LoadStatistics();
+}
+
+void CUIController::CreateTrayIcon() {
+  if (trayMade) return;
+  trayMade = true;
   HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIconId));
   tray.Create(nullptr, kTrayMessage, kProductTitle, icon, kTrayIconId, false);
   tray.SetMenuDefaultItem(kRestoreCommand, false);
   tray.popupHook = &UpdateTrayMenu;
   tray.SetTargetWnd(owner ? owner->GetNoticeWindow() : nullptr);
-
-  options.Load();
-  statistics.ReadSwitch();
-  LoadStatistics();
 }
 
 CUIController::~CUIController() {

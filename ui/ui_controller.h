@@ -29,6 +29,9 @@ class CUIControllerOwner {
   virtual HWND GetNoticeWindow() const = 0;
   // The window's close action: the restart question, then quit or hide.
   virtual void OnCancel() = 0;
+  // True when the owner has the tray icon made once its first page shows
+  // (CUIController::CreateTrayIcon) rather than with the controller.
+  virtual bool MakesTrayIconLater() const { return false; }
 
  protected:
   ~CUIControllerOwner() = default;
@@ -50,6 +53,9 @@ class CUIController : public CPluginOwner {
   virtual ~CUIController();
   CUIController(const CUIController&) = delete;
   CUIController& operator=(const CUIController&) = delete;
+
+  // Puts the program's icon into the tray; once is enough.
+  void CreateTrayIcon();
 
   // What the cleaners call; the three notices run on worker threads.
   CString GetLanguage() override { return language; }
@@ -155,6 +161,7 @@ class CUIController : public CPluginOwner {
   COleDateTime eraseStart;
   StatisticsPersistence statistics;
   CSystemTray tray;
+  bool trayMade = false;
   std::unique_ptr<CScheduler> schedule;
   // Made when the controller is; their windows only when they are opened.
   CDomainListDlg blackListWindow{true, L"Common\\domlist_layout.html", CString(), nullptr};

@@ -1,11 +1,15 @@
 // Benchmark (not a test) of the program itself under Wine:
 //  - start-up: from starting QuentorErase.exe until its view address is there
-//    and until the welcome page shows in an open browser (median of 5 starts);
+//    and until the welcome page shows in an open browser, warm (median of 5
+//    starts) and cold (Wine's server stopped first, median of 3), beside the
+//    floor: a trivial program that shows one window and ends (QE_TRIVIAL),
+//    started the same way;
 //  - memory: the program's working set and committed memory before and after a
 //    scan of 20,000 Internet Explorer cache entries committed through WinInet,
 //    and the scan's time. Without the cache cleaner in the build, the scan runs
 //    the cleaners there are.
 // Run by tools/bench-app.sh.
+import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { rm } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
@@ -15,6 +19,7 @@ import {
 } from '../e2e/program.mjs';
 
 const kStarts = 5;
+const kColdStarts = 3;
 const kCacheEntries = 20000;
 const kCacheHost = 'bench.quentor-erase.example';
 
@@ -23,9 +28,19 @@ const page = browser.context.pages()[0] ?? await browser.context.newPage();
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 const megabytes = (bytes) => `${(bytes / 1048576).toFixed(1)} MiB`;
 
+// The address as soon as it is there: the helpers' poll is too coarse to time.
+async function fineAddress(program) {
+  for (;;) {
+    const address = await program.readAddress();
+    if (address) return address;
+    if (!program.isRunning()) throw new Error('the program ended before its view');
+    await new Promise((resolve) => setTimeout(resolve, 2));
+  }
+}
+
 async function startShown() {
   const program = await startProgram();
-  const address = await program.address();
+  const address = await fineAddress(program);
   const addressed = Date.now() - program.started;
   await page.goto(address);
   await mainFrame(page).locator('#ScanNowButton [cid="btn_scan"]').waitFor({ timeout: 120000 });
@@ -38,18 +53,56 @@ async function exit(program) {
   await program.stop();
 }
 
-try {
-  await resetRegistry();
+// The trivial program's whole run: start, window painted, end.
+function trivialRun() {
+  return new Promise((resolve, reject) => {
+    const started = Date.now();
+    const child = spawn(process.env.QE_WINE_RUN,
+        [process.env.QE_WINEPREFIX, process.env.QE_TRIVIAL], { stdio: 'ignore' });
+    child.once('error', reject);
+    child.once('exit', () => resolve(Date.now() - started));
+  });
+}
+
+function stopWineServer() {
+  return new Promise((resolve) => {
+    spawn(process.env.QE_WINE_RUN, ['--stop', process.env.QE_WINEPREFIX], { stdio: 'ignore' })
+        .once('exit', resolve);
+  });
+}
+
+async function measureStarts(count, cold) {
   const addressed = [];
   const shown = [];
-  for (let run = 0; run < kStarts; ++run) {
+  const floor = [];
+  for (let run = 0; run < count; ++run) {
+    if (cold) await stopWineServer();
+    floor.push(await trivialRun());
+    if (cold) await stopWineServer();
     const start = await startShown();
     addressed.push(start.addressed);
     shown.push(start.shown);
     await exit(start.program);
   }
-  console.log(`start-up, median of ${kStarts}: view address ${median(addressed)} ms, ` +
-      `welcome page shown ${median(shown)} ms (each: ${shown.join(', ')} ms)`);
+  return { addressed: median(addressed), shown: median(shown), floor: median(floor), each: shown };
+}
+
+function printStarts(kind, count, starts) {
+  console.log(`start-up ${kind}, median of ${count}: view address ${starts.addressed} ms, ` +
+      `welcome page shown ${starts.shown} ms (each: ${starts.each.join(', ')} ms); ` +
+      `trivial program ${starts.floor} ms`);
+  const seconds = (ms) => (ms / 1000).toFixed(3);
+  console.log(`BENCH|start-up ${kind} to welcome page vs trivial program|${seconds(starts.shown)}|` +
+      `${seconds(starts.floor)}|diff<=0.3|${count}`);
+  console.log(`BENCH|start-up ${kind} to view address vs trivial program|` +
+      `${seconds(starts.addressed)}|${seconds(starts.floor)}|diff<=0.3|${count}`);
+}
+
+try {
+  await resetRegistry();
+  await trivialRun();
+  printStarts('warm', kStarts, await measureStarts(kStarts, false));
+  printStarts('cold', kColdStarts, await measureStarts(kColdStarts, true));
 
   const cacheCleaner = existsSync(join(dirname(process.env.QE_PROGRAM), 'html', 'English',
       'Plugins', 'PlgIEFileCache'));

@@ -1,12 +1,14 @@
 // Benchmark (not a test): a table of N rows set as one inner HTML in the
-// program and shown by the browser. For each N it prints, from the click, the
-// time until the browser received the change ("delivered": the program's
-// handler, serialisation and transfer) and until the rows are in the page and
-// laid out ("shown"), per 1,000 rows, and whether the growth is linear.
-// Run by tools/bench-view.sh.
+// program and shown by the browser. For each N it prints, from the moment the
+// page sends the click to the program's server (the shell's own post, so
+// Playwright's click overhead is left out), the time until the patch is
+// applied in the page ("applied": the server, the program's handler, the
+// serialisation, the transfer and the page's patch) and until the rows are
+// laid out ("shown"), both taken in the page, per 1,000 rows, and whether the
+// growth is linear. Run by tools/bench-view.sh.
 import { launchBrowser, startApp } from '../e2e/view_app.mjs';
 
-const kSizes = [1000, 2000, 5000, 10000];
+const kSizes = [2000, 5000, 10000, 20000];
 const kRepeats = 3;
 
 const app = await startApp();
@@ -17,22 +19,35 @@ try {
   const panel = page.locator('.qe-panel', { has: page.locator('.qe-title', { hasText: 'View test' }) });
   await panel.frameLocator('iframe').locator('#out', { hasText: 'ready' }).waitFor();
   const frame = await (await panel.locator('iframe').elementHandle()).contentFrame();
-  const devtools = await browser.context.newCDPSession(page);
-  await devtools.send('Network.enable');
-  let delivered = 0;
-  devtools.on('Network.eventSourceMessageReceived', (event) => {
-    if (event.eventName === 'patch') delivered = performance.now();
+
+  // The shell's post of a click, on the page's clock.
+  await page.evaluate(() => {
+    const post = window.fetch;
+    window.fetch = (path, ...rest) => {
+      if (path === '/api/click') window.qeClickSent = performance.timeOrigin + performance.now();
+      return post(path, ...rest);
+    };
   });
 
   async function showTable(rows) {
     await frame.fill('#rows', String(rows));
-    const start = performance.now();
+    await frame.evaluate((n) => {
+      window.qeApplied = 0;
+      const observer = new MutationObserver(() => {
+        if (document.querySelectorAll('#bench_table tr').length !== n) return;
+        window.qeApplied = performance.timeOrigin + performance.now();
+        observer.disconnect();
+      });
+      observer.observe(document.body, { childList: true, subtree: true });
+    }, rows);
     await frame.click('#bench');
-    await frame.waitForFunction((n) => {
-      const shown = document.querySelectorAll('#bench_table tr').length === n;
-      return shown && document.body.offsetHeight > 0;
-    }, rows, { polling: 'raf' });
-    return { shown: performance.now() - start, delivered: delivered - start };
+    const shown = await frame.waitForFunction(() => {
+      if (!window.qeApplied || document.body.offsetHeight === 0) return 0;
+      return performance.timeOrigin + performance.now();
+    }, null, { polling: 'raf' });
+    const sent = await page.evaluate(() => window.qeClickSent);
+    const applied = await frame.evaluate(() => window.qeApplied);
+    return { applied: applied - sent, shown: (await shown.jsonValue()) - sent };
   }
 
   await showTable(kSizes[0]);  // warm-up
@@ -45,20 +60,21 @@ try {
       runs.push(await showTable(rows));
     }
     const median = (key) => runs.map((run) => run[key]).sort((a, b) => a - b)[runs.length >> 1];
-    results.push({ rows, delivered: median('delivered'), shown: median('shown') });
+    results.push({ rows, applied: median('applied'), shown: median('shown') });
   }
   const perThousand = (result, key) => result[key] / (result.rows / 1000);
   for (const result of results) {
     console.log(`${String(result.rows).padStart(6)} rows: ` +
-                `delivered ${result.delivered.toFixed(0).padStart(5)} ms ` +
-                `(${perThousand(result, 'delivered').toFixed(1)} per 1,000), ` +
+                `applied ${result.applied.toFixed(0).padStart(5)} ms ` +
+                `(${perThousand(result, 'applied').toFixed(1)} per 1,000), ` +
                 `shown ${result.shown.toFixed(0).padStart(5)} ms ` +
                 `(${perThousand(result, 'shown').toFixed(1)} per 1,000)`);
   }
-  for (const key of ['delivered', 'shown']) {
-    const ratio = perThousand(results.at(-1), key) / perThousand(results[0], key);
-    console.log(`${key}: per-1,000 time at ${kSizes.at(-1)} rows / at ${kSizes[0]} rows = ` +
-                `${ratio.toFixed(2)} (${ratio < 1.5 ? 'linear' : 'grows faster than linear'})`);
+  const [small, large] = [results[0], results.at(-1)];
+  for (const key of ['applied', 'shown']) {
+    console.log(`BENCH|view click to patch ${key}, ${large.rows} vs ${small.rows} rows|` +
+                `${(large[key] / 1000).toFixed(4)}|${(small[key] / 1000).toFixed(4)}|` +
+                `ratio<=${(1.1 * large.rows / small.rows).toFixed(0)}|${kRepeats}`);
   }
 } finally {
   await browser.close();

@@ -128,4 +128,23 @@ TEST(OverwritePass, ChunkContentByPattern) {
   EXPECT_GT(std::count_if(seen.begin(), seen.end(), [](int n) { return n > 0; }), 200);
 }
 
+TEST(OverwritePass, RepeatedChunkFillsOneWriteWithWholeChunksNoMoreThanTheFileNeeds) {
+  struct Case {
+    size_t chunk;
+    uint64_t size;
+    size_t length;
+  } cases[] = {
+      {256, 0, 256},      {256, 100, 256},      {256, 257, 512},     {256, 69632, 65536},
+      {4096, 5000, 8192}, {4096, 69631, 65536}, {65536, 100, 65536}, {65536, 1ull << 33, 65536},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> chunk = MakeOverwriteChunk(kPatternRandom, c.chunk);
+    std::vector<unsigned char> repeated = RepeatOverwriteChunk(chunk, c.size);
+    ASSERT_EQ(repeated.size(), c.length) << c.chunk << " " << c.size;
+    for (size_t at = 0; at < repeated.size(); at += c.chunk) {
+      EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), repeated.begin() + at)) << at;
+    }
+  }
+}
+
 }  // namespace

@@ -92,6 +92,17 @@ TEST_F(FileEraseTest, FileInUseIsScheduledForTheNextRestart) {
             (std::vector<std::wstring>{folder_.Child(L"held"), folder_.Child(L"held-overwrite")}));
 }
 
+TEST_F(FileEraseTest, FileThatMayBeWrittenButNotDeletedIsOverwrittenThenScheduled) {
+  std::wstring path = MakeFile(L"shared", 10);
+  ScopedHandle holder(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(holder.IsValid());
+  EXPECT_EQ(EraseFile(path.c_str(), true, kPatternOnes, nullptr, nullptr), kEraseScheduled);
+  holder.Reset();
+  EXPECT_EQ(ReadFileBytes(path), std::string(10, '\xFF'));
+  EXPECT_EQ(pending_.Paths(), std::vector<std::wstring>{path});
+}
+
 TEST_F(FileEraseTest, TimeFilterSparesFilesLastWrittenBeforeIt) {
   std::wstring path = MakeFile(L"old.txt", 5, FILE_ATTRIBUTE_HIDDEN);
   DWORD attributes = GetFileAttributesW(path.c_str());

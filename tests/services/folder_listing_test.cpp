@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "framework/scoped_handle.h"
 #include "tests/services/file_tree.h"
 #include "tests/support/unix_link.h"
 
@@ -48,6 +49,35 @@ TEST_F(FolderListingTest, ListSubfoldersLeavesOutDotNamesAndLinks) {
   std::sort(list.begin(), list.end());
   EXPECT_EQ(list, (std::vector<CString>{tree_.Path(L"sub"), tree_.Path(L"x.txt")}));
   EXPECT_FALSE(ListSubfolders(tree_.Path(L"absent"), &list, L"*"));
+}
+
+TEST_F(FolderListingTest, EntriesCarryTheSizesAndAttributesOfTheSearch) {
+  ScopedHandle big(
+      CreateFileW(tree_.Path(L"big.bin"), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  ASSERT_TRUE(big.IsValid());
+  LARGE_INTEGER length{.QuadPart = 5000000000};  // past 32 bits, sparse
+  ASSERT_TRUE(SetFilePointerEx(big.Get(), length, nullptr, FILE_BEGIN) && SetEndOfFile(big.Get()));
+  big.Reset();
+
+  std::vector<FolderEntry> entries;
+  ASSERT_EQ(ListEntries(tree_.Path(), L"*", &entries), Listing::kFound);
+  struct Case {
+    const wchar_t* name;
+    uint64_t size;
+    DWORD attributes;
+  } cases[] = {
+      {L"a.txt", FileTree::kFileSize, 0},
+      {L"hidden.txt", FileTree::kFileSize, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+      {L"big.bin", 5000000000, 0},
+      {L"sub", 0, FILE_ATTRIBUTE_DIRECTORY},
+  };
+  for (const Case& c : cases) {
+    auto entry = std::find_if(entries.begin(), entries.end(),
+                              [&c](const FolderEntry& e) { return e.name == c.name; });
+    ASSERT_NE(entry, entries.end()) << c.name;
+    EXPECT_EQ(entry->size, c.size) << c.name;
+    EXPECT_EQ(entry->attributes & c.attributes, c.attributes) << c.name;
+  }
 }
 
 }  // namespace

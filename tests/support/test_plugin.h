@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include "engine/plugin.h"
 #include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
+#include "tests/support/message_pump.h"
 
 // A cleaner whose scan and erase do what the test tells them.
 class TestPlugin : public CPlugin {
@@ -13,12 +15,15 @@ class TestPlugin : public CPlugin {
 
   TestPlugin(const CString& id, CPluginOwner* owner) : CPlugin(id, L"given name", owner) {}
 
+  // The counts change on the worker's thread: pumps waiting for them wake.
   int Scan() override {
     ++scans;
+    WakeMessagePumps();
     return scan ? scan(*this) : kResultDone;
   }
   int Erase() override {
     ++erases;
+    WakeMessagePumps();
     return erase ? erase(*this) : kResultDone;
   }
 
@@ -49,6 +54,6 @@ class TestPlugin : public CPlugin {
 
   Run scan;
   Run erase;
-  int scans = 0;
-  int erases = 0;
+  std::atomic<int> scans = 0;
+  std::atomic<int> erases = 0;
 };

@@ -14,6 +14,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_plugin.h"
 #include "tests/support/test_registry.h"
+#include "tests/ui/modal_driver.h"
 #include "ui/message_box.h"
 #include "ui/registry_keys.h"
 
@@ -91,10 +92,11 @@ std::unique_ptr<CMainDlg> LoadedMainWindow(const wchar_t* mode,
       L"Common\\layout.html", nullptr,
       [cleaners](CUIController& owner) { return TestCleaners(owner, cleaners); });
   main->handshakeMessage = RegisterWindowMessageW(kHandshakeMessageName);
-  if (!main->Create(IDD_MAIN) ||
-      !PumpMessagesUntil([&] { return main->GetElement(L"ScanNowButton") != nullptr; }, 10000)) {
-    return nullptr;
-  }
+  // The notice of the completed page shows the window.
+  auto loaded = [&] {
+    return main->GetElement(L"ScanNowButton") != nullptr && PageLoadHandled(*main);
+  };
+  if (!main->Create(IDD_MAIN) || !PumpMessagesUntil(loaded, 10000)) return nullptr;
   return main;
 }
 
@@ -288,26 +290,36 @@ TEST_F(MainDlgTest, PluginNameClickActsLikeTheSameClickOnControl) {
   EXPECT_EQ(main_->GetController().GetSelection(), L"RecycleBin");
 }
 
-// A child started with "/remindme MODE" ("-": none) as its argument: 1 when
-// the loaded window shows, 0 when it stays hidden.
+struct ReminderCase {
+  const wchar_t* mode;  // null: none
+  bool shows;
+};
+constexpr ReminderCase kReminderCases[] = {
+    {L"weekly", false}, {L"Monthly", false}, {L"dialy", false},
+    {L"bootup", true},  {L"manually", true}, {nullptr, true},
+};
+
+// A child started with "/remindme": loads the window in each mode in turn and
+// returns a bit a mode, set when the loaded window showed.
 QE_CHILD_ROUTINE(ShowsAfterLoad) {
-  const std::wstring mode = argument.substr(argument.rfind(L' ') + 1);
-  std::unique_ptr<CMainDlg> main = LoadedMainWindow(mode == L"-" ? nullptr : mode.c_str());
-  if (!main) return 2;
-  PumpMessagesUntil([] { return false; }, 300);
-  return main->IsWindowVisible() ? 1 : 0;
+  if (argument != L"/remindme") return -1;
+  int shown = 0;
+  for (size_t i = 0; i < std::size(kReminderCases); ++i) {
+    RemoveProgramValues();
+    std::unique_ptr<CMainDlg> main = LoadedMainWindow(kReminderCases[i].mode);
+    if (!main) return -1;
+    if (main->IsWindowVisible()) shown |= 1 << i;
+  }
+  RemoveProgramValues();
+  return shown;
 }
 
 TEST_F(MainDlgTest, AReminderStartStaysInTheTrayOnlyInTheTimedModes) {
-  struct Case {
-    const wchar_t* mode;
-    DWORD shows;
-  };
-  for (const Case& test : {Case{L"weekly", 0}, Case{L"Monthly", 0}, Case{L"dialy", 0},
-                           Case{L"bootup", 1}, Case{L"manually", 1}, Case{L"-", 1}}) {
-    ScopedHandle child = StartChild(L"ShowsAfterLoad", std::wstring(L"/remindme ") + test.mode);
-    EXPECT_EQ(WaitForExitCode(child), test.shows) << test.mode;
-    RemoveProgramValues();
+  ScopedHandle child = StartChild(L"ShowsAfterLoad", L"/remindme");
+  const DWORD shown = WaitForExitCode(child);
+  for (size_t i = 0; i < std::size(kReminderCases); ++i) {
+    const ReminderCase& test = kReminderCases[i];
+    EXPECT_EQ((shown >> i & 1) != 0, test.shows) << (test.mode ? test.mode : L"-");
   }
 }
 

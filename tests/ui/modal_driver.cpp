@@ -6,14 +6,6 @@ constexpr UINT kPollMs = 20;
 
 ModalDriver* current_driver = nullptr;
 
-// The page has loaded once the window's notice of its completion was handled.
-bool HasLoaded(CHtmlPageDlg& window) {
-  static const UINT completion = RegisterWindowMessageW(L"QuentorErase.DocumentComplete");
-  MSG pending;
-  return window.GetDHtmlDocument() &&
-         !PeekMessageW(&pending, window.m_hWnd, completion, completion, PM_NOREMOVE);
-}
-
 BOOL CALLBACK CollectPageWindow(HWND hwnd, LPARAM found) {
   auto* window = dynamic_cast<CHtmlPageDlg*>(CWnd::FromHandlePermanent(hwnd));
   if (window && IsWindowEnabled(hwnd))
@@ -30,6 +22,13 @@ RefPtr<IHTMLElement> FindIn(const RefPtr<IHTMLElement>& element, const wchar_t* 
 }
 
 }  // namespace
+
+bool PageLoadHandled(const CDHtmlDialog& window) {
+  static const UINT completion = RegisterWindowMessageW(L"QuentorErase.DocumentComplete");
+  MSG pending;
+  return window.GetDHtmlDocument() &&
+         !PeekMessageW(&pending, window.m_hWnd, completion, completion, PM_NOREMOVE);
+}
 
 ModalDriver::ModalDriver(std::vector<Step> steps) : steps_(std::move(steps)) {
   current_driver = this;
@@ -52,7 +51,7 @@ void ModalDriver::Poll() {
   EnumThreadWindows(GetCurrentThreadId(), &CollectPageWindow, reinterpret_cast<LPARAM>(&windows));
   for (CHtmlPageDlg* window : windows) {
     size_t& taken = steps_taken_[window->m_hWnd];
-    if (taken == steps_.size() || !HasLoaded(*window)) continue;
+    if (taken == steps_.size() || !PageLoadHandled(*window)) continue;
     if (taken == 0) captions.push_back(window->GetWindowText().str());
     busy_ = true;
     steps_[taken++](*window);

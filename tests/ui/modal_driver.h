@@ -35,6 +35,9 @@ class ModalDriver {
   std::map<HWND, size_t> steps_taken_;
 };
 
+// The window's page has loaded and the notice of its completion was handled.
+bool PageLoadHandled(const CDHtmlDialog& window);
+
 // The first element of the window's page whose "cid" is exactly cid.
 RefPtr<IHTMLElement> FindCommand(const CDHtmlDialog& window, const wchar_t* cid);
 // Clicks it as the view does: through the window's event map. False when the

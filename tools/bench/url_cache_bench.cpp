@@ -2,13 +2,16 @@
 // its details view, and prints how long each step took:
 //   url_cache_bench.exe [ENTRIES] [DOMAINS]   (default 20000 over 2000)
 // Run it in a prefix of its own (tools/bench-url-cache.sh): it fills that
-// prefix's cache and erases what it made.
+// prefix's cache and erases what it made. Besides its own lines it prints
+// "BENCH|..." lines (medians) for tools/bench.sh.
 #include <windows.h>
 #include <wininet.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "cleaners/browsers/ie_file_cache_plugin.h"
 #include "cleaners/browsers/url_cache.h"
@@ -18,6 +21,12 @@
 #include "tools/bench/bench_support.h"
 
 namespace {
+
+// The whole erase overwrites, as the program's default options do.
+class OverwritingOwner : public QuietOwner {
+ public:
+  OptionMap GetOptions() override { return {{L"Owerwrite", L"1"}}; }
+};
 
 using BenchPlugin = ScannedCleaner<CIEFileCachePlugin>;
 
@@ -74,6 +83,24 @@ CDomainMap SyntheticMap(int domains) {
   return map;
 }
 
+constexpr int kRuns = 5;
+constexpr int kScanRuns = 3;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double MedianSeconds(int runs, const std::function<void()>& run) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    double start = Seconds();
+    run();
+    times.push_back(Seconds() - start);
+  }
+  return Median(times);
+}
+
 double ViewSeconds(BenchPlugin& plugin, const CDomainMap& map, size_t* html_length) {
   plugin.Use(map);
   RefPtr<IHTMLDocument> document = IHTMLDocument::Create();
@@ -103,18 +130,21 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("commit:     %8.3f s  %d entries over %d domains (setup)\n", Seconds() - start,
               entries, domain_count);
 
-  start = Seconds();
-  int enumerated = EnumerateOnly();
-  std::printf("enumerate:  %8.3f s  %d entries (FindFirst/FindNextUrlCacheEntryW alone)\n",
-              Seconds() - start, enumerated);
-
+  int enumerated = EnumerateOnly();  // the cache's index is read once, before timing
   CDomainMap map;
-  start = Seconds();
-  int scanned = ScanIECache(map, nullptr);
-  std::printf("scan:       %8.3f s  %zu domains, result %d\n", Seconds() - start, map.size(),
-              scanned);
+  int scanned = 0;
+  double enumerate_time = MedianSeconds(kScanRuns, [&] { enumerated = EnumerateOnly(); });
+  double scan_time = MedianSeconds(kScanRuns, [&] {
+    map.clear();
+    scanned = ScanIECache(map, nullptr);
+  });
+  std::printf("enumerate:  %8.3f s  %d entries (FindFirst/FindNextUrlCacheEntryW alone)\n",
+              enumerate_time, enumerated);
+  std::printf("scan:       %8.3f s  %zu domains, result %d\n", scan_time, map.size(), scanned);
+  std::printf("BENCH|cache scan %d entries vs enumeration|%.3f|%.3f|ratio<=1.5|%d\n", entries,
+              scan_time, enumerate_time, kScanRuns);
 
-  QuietOwner owner;
+  OverwritingOwner owner;
   BenchPlugin plugin(&owner, &CompareDomainsBySize);
   size_t length = 0;
   double scanned_view = ViewSeconds(plugin, map, &length);
@@ -123,21 +153,28 @@ int wmain(int argc, wchar_t** argv) {
 
   double small = 0, large = 0;
   for (int domains : {2000, 5000, 10000, 20000}) {
-    double best = ViewSeconds(plugin, SyntheticMap(domains), &length);
-    for (int run = 1; run < 5; ++run)
-      best = std::min(best, ViewSeconds(plugin, SyntheticMap(domains), &length));
-    std::printf("view %5d: %8.3f s  %zu characters (best of 5)\n", domains, best, length);
-    if (domains == 2000) small = best;
-    if (domains == 20000) large = best;
+    CDomainMap synthetic = SyntheticMap(domains);
+    double median = MedianSeconds(kRuns, [&] { ViewSeconds(plugin, synthetic, &length); });
+    std::printf("view %5d: %8.3f s  %zu characters (median of %d)\n", domains, median, length,
+                kRuns);
+    if (domains == 2000) small = median;
+    if (domains == 20000) large = median;
   }
   std::printf("view time ratio 20000/2000 domains: %.2f (linear: 10)\n", large / small);
+  std::printf("BENCH|cache details view 20000 vs 2000 sites|%.4f|%.4f|ratio<=11|%d\n", large, small,
+              kRuns);
 
-  for (auto& [key, domain] : map) domain.state = kDomainToErase;
-  CStatsAccumulator sink;
+  plugin.Use(map);
   start = Seconds();
-  UpdateIECacheFiles(map, true, nullptr, &sink);
-  std::printf("erase:      %8.3f s  %d entries erased, %d failed (with overwrite)\n",
-              Seconds() - start, sink.erased.count, sink.failed.count);
+  int erased = plugin.Erase();
+  double erase_time = Seconds() - start;
+  PluginStatistics stats = plugin.GetStatistics();
+  std::printf(
+      "erase:      %8.3f s  result %d, %d entries erased, %d failed (the cleaner's whole "
+      "erase, the cache folder's overwrite included)\n",
+      erase_time, erased, static_cast<int>(stats.LastNum), static_cast<int>(stats.FailedNum));
+  std::printf("BENCH|cache erase %d entries (folder overwrite incl.)|%.3f|-|value<=30|1\n", entries,
+              erase_time);
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kPluginsKey, L"IEFileCache");
-  return sink.failed.count == 0 ? 0 : 1;
+  return erased == kResultDone ? 0 : 1;
 }
