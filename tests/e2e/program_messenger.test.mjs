@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
-  endProgram, mainFrame, openView, panel, probe, resetRegistry, saveScreenshot, startProgram,
+  endProgram, panel, probe, resetRegistry, saveScreenshot, startProgramWithView,
 } from './program.mjs';
 import { reg } from './wine_registry.mjs';
 
@@ -55,10 +55,7 @@ before(async () => {
   assert.equal(await probe('recycler-files', String(kRecyclerFiles)), String(kRecyclerFiles));
   assert.equal(await probe('trash-files', `${kFolder}\\trash`, '3'), '3');
   assert.equal(await probe('trash-count'), '3');
-  program = await startProgram();
-  opened = await openView(await program.address());
-  page = opened.page;
-  main = mainFrame(page);
+  ({ program, opened, page, main } = await startProgramWithView());
 });
 
 after(async () => {

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFile, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import {
-  kCommand, mainFrame, openView, probe, resetRegistry, saveScreenshot, startProgram,
+  endProgram, probe, resetRegistry, saveScreenshot, startProgramWithView,
 } from './program.mjs';
 
 const kCleaners = [
@@ -37,19 +37,11 @@ before(async () => {
   await resetRegistry({ Run: 'manually' });
   assert.equal(await probe('netscape-clean'), 'clean');
   assert.equal(await probe('netscape-seed'), 'seeded');
-  program = await startProgram();
-  opened = await openView(await program.address());
-  page = opened.page;
-  main = mainFrame(page);
+  ({ program, opened, page, main } = await startProgramWithView());
 });
 
 after(async () => {
-  if (program?.isRunning()) {
-    await probe('command', String(kCommand.exit));
-    await program.waitForExit(60000).catch(() => {});
-  }
-  await opened?.browser.close();
-  await program?.stop();
+  await endProgram(program, opened);
   await probe('netscape-clean');
   if (whiteList !== null) await writeFile(kWhiteList, whiteList);
   await resetRegistry();

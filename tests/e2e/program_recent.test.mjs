@@ -8,7 +8,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  kCommand, mainFrame, openView, probe, resetRegistry, saveScreenshot, startProgram,
+  endProgram, probe, resetRegistry, saveScreenshot, startProgramWithView,
 } from './program.mjs';
 
 let folder;
@@ -32,19 +32,11 @@ before(async () => {
   folder = await mkdtemp(join(tmpdir(), 'qe-recent-'));
   documents = `Z:${folder.replaceAll('/', '\\')}`;
   assert.equal(await probe('recent-setup', documents), 'ready');
-  program = await startProgram();
-  opened = await openView(await program.address());
-  page = opened.page;
-  main = mainFrame(page);
+  ({ program, opened, page, main } = await startProgramWithView());
 });
 
 after(async () => {
-  if (program?.isRunning()) {
-    await probe('command', String(kCommand.exit));
-    await program.waitForExit(60000).catch(() => {});
-  }
-  await opened?.browser.close();
-  await program?.stop();
+  await endProgram(program, opened);
   await probe('recent-cleanup');
   if (folder) await rm(folder, { recursive: true, force: true });
   await resetRegistry();
