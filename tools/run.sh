@@ -5,8 +5,22 @@
 # window with a fresh profile (xdg-open when there is no Chromium). With no
 # display the program runs on a virtual one and the view's address is
 # printed instead. Arguments go to the program.
+#   run.sh --sample [ARGS...]  first seeds the default prefix with traces for
+#                              every cleaner (tests/e2e/sample.mjs) and runs
+#                              a copy of the program with a custom cleaner
 set -eu
 cd "$(dirname "$0")/.."
+
+sample=""
+if [ "${1:-}" = "--sample" ]; then
+  sample=1
+  shift
+  # Only the prefix this command owns: never one the user named.
+  if [ -n "${WINEPREFIX:-}" ]; then
+    echo "--sample seeds only the default prefix build/run-prefix; unset WINEPREFIX" >&2
+    exit 2
+  fi
+fi
 
 tools/install-deps.sh
 tools/build.sh win
@@ -50,6 +64,17 @@ if [ ! -d "$prefix/drive_c" ]; then
   echo "Making the Wine prefix $prefix (once)"
   tools/wine-run.sh "$prefix" wineboot -i </dev/null >/dev/null 2>&1
   WINEPREFIX="$prefix" wineserver -w
+fi
+if [ -n "$sample" ]; then
+  # The copy lives in the prefix, beside the sample's files.
+  copy="$prefix/drive_c/qe-sample-program"
+  rm -rf "$copy"
+  mkdir -p "$copy"
+  cp -r "$program" build/win/bin/html build/win/bin/files "$copy/"
+  QE_WINE_RUN="$PWD/tools/wine-run.sh" QE_WINEPREFIX="$prefix" \
+    QE_PROBE="$PWD/build/win/e2e-app/e2e_probe.exe" node tests/e2e/sample.mjs "$copy"
+  WINEPREFIX="$prefix" wineserver -w
+  program="$copy/QuentorErase.exe"
 fi
 echo "Starting $program under Wine (prefix $prefix)"
 # The program writes each new address of its view into this file (a Wine path).

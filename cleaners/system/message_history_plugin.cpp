@@ -43,7 +43,10 @@ int CMessageHistoryPlugin::Scan() {
   if (result == kResultDoneQuiet) result = CollectIcqPro2003bHistory(icqPro2003b, cancelEvent);
   if (result == kResultDoneQuiet) result = CollectMsn70History(msn70, cancelEvent);
   if (result != kResultDoneQuiet) return result;
-  Sleep(scanPauseMs);
+  // The pause ends early on a cancel.
+  if (cancelEvent && WaitForSingleObject(cancelEvent, scanPauseMs) == WAIT_OBJECT_0) {
+    return kResultCancelled;
+  }
   return kResultDoneQuiet;
 }
 

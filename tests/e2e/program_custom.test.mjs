@@ -10,6 +10,7 @@ import { dirname, join } from 'node:path';
 import {
   endProgram, resetRegistry, saveScreenshot, startProgramWithView,
 } from './program.mjs';
+import { pld } from './pld.mjs';
 import { reg } from './wine_registry.mjs';
 
 const kPlugins = 'HKLM\\SOFTWARE\\QuentorEraser\\Plugins';
@@ -22,47 +23,6 @@ const winePath = (path) => `Z:${path.replaceAll('/', '\\')}`;
 // Values of the test's own below HKEY_CURRENT_USER (root 0x80000001).
 const kValues = 'Software\\QuentorEraserE2E\\Custom';
 const kCurrentUser = -2147483647;
-
-// A ".pld" file: little-endian counts, texts as bytes with their length.
-function pld({ name, description, files, keys }) {
-  const parts = [];
-  const int = (value) => {
-    const bytes = Buffer.alloc(4);
-    bytes.writeInt32LE(value);
-    parts.push(bytes);
-  };
-  const text = (value) => {
-    const bytes = Buffer.from(value, 'latin1');
-    int(bytes.length);
-    parts.push(bytes);
-  };
-  text('[&&^%&A c t i o n##]');
-  text(name);
-  text(description);
-  parts.push(Buffer.from([1]));
-  int(0);
-  int(files.length);
-  for (const rule of files) {
-    text(rule.path);
-    int(rule.type);
-    text(rule.mask ?? '*.*');
-    parts.push(Buffer.from([0, rule.wipe ?? 0, 0]), Buffer.alloc(16));
-    int(0);
-    int(rule.exclusions?.length ?? 0);
-    for (const exclusion of rule.exclusions ?? []) text(exclusion);
-    int(0);
-  }
-  int(keys.length);
-  for (const rule of keys) {
-    text(rule.key);
-    text(rule.value ?? '');
-    int(rule.root);
-    int(rule.type);
-    text(rule.pattern ?? '');
-  }
-  for (let list = 8; list <= 11; ++list) int(0);
-  return Buffer.concat(parts);
-}
 
 let folder;
 let fixture;

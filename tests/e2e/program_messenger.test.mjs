@@ -37,7 +37,7 @@ async function showCleaner(id, text) {
 }
 
 async function cleanUp() {
-  await probe('history-clear');
+  await probe('history-home-clear', 'messenger');
   await rm(drive('qe-messenger-e2e'), { recursive: true, force: true });
   await rm(drive('RECYCLER'), { recursive: true, force: true });
 }
@@ -49,7 +49,9 @@ before(async () => {
     await reg('add', 'HKLM\\SOFTWARE\\QuentorEraser\\Plugins', '/v', id, '/t', 'REG_DWORD',
         '/d', '0', '/f');
   }
-  assert.equal(await probe('history-fixture', kFolder, kList), '4');
+  // ICQ Lite's files in the user's own AppData: the other cleaners' scans make
+  // the shell write the AppData value back.
+  assert.equal(await probe('history-home', 'messenger', kFolder, kList), '4');
   assert.equal(await probe('recycler-files', String(kRecyclerFiles)), String(kRecyclerFiles));
   assert.equal(await probe('trash-files', `${kFolder}\\trash`, '3'), '3');
   assert.equal(await probe('trash-count'), '3');

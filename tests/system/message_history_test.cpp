@@ -31,6 +31,7 @@ class TestedHistoryPlugin : public CMessageHistoryPlugin {
   const HistoryList& IcqLite5() const { return icqLite5; }
   const HistoryList& ErasedIcqLite5() const { return erasedIcqLite5; }
   const PluginStatistics& Stats() const { return stats; }
+  void SetScanPause(DWORD ms) { scanPauseMs = ms; }
 };
 
 std::vector<std::wstring> Paths(const HistoryList& list) {
@@ -188,6 +189,13 @@ TEST_F(MessageHistoryTest, ACancelStopsTheCollectionAtTheNextSubfolder) {
   EXPECT_EQ(CollectIcqPro2003bHistory(list, cancel_.Get()), 3);
   EXPECT_EQ(CollectMsn70History(list, cancel_.Get()), 3);
   EXPECT_TRUE(list.empty());
+  EXPECT_EQ(Run(false).result, kResultCancelled);
+  EXPECT_EQ(plugin_.GetState(), kNotScanned);
+}
+
+TEST_F(MessageHistoryTest, ACancelEndsTheScansClosingPause) {
+  plugin_.SetScanPause(INFINITE);
+  SetEvent(cancel_.Get());
   EXPECT_EQ(Run(false).result, kResultCancelled);
   EXPECT_EQ(plugin_.GetState(), kNotScanned);
 }

@@ -29,11 +29,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/app/probe_ieforms.h"
 #include "tests/e2e/app/probe_iecookies.h"
+#include "tests/e2e/app/probe_ieforms.h"
 #include "tests/e2e/app/probe_messenger.h"
 #include "tests/e2e/app/probe_recent.h"
 #include "tests/e2e/app/probe_netscape.h"
+#include "tests/e2e/app/probe_whole.h"
 
 namespace {
 
@@ -229,6 +230,23 @@ bool WriteBytes(const wchar_t* path, const std::string& bytes) {
   return ok;
 }
 
+// Wine's WinInet does not make again a cache folder that an erase removed; it
+// names the file in one of its folders at random all the same.
+bool CreateCacheFile(const std::wstring& url, size_t size, wchar_t* file) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    file[0] = L'\0';
+    if (CreateUrlCacheEntryW(url.c_str(), static_cast<DWORD>(size), L"htm", file, 0)) return true;
+    std::wstring folder = file;
+    size_t slash = folder.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return false;
+    folder.erase(slash);
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      return false;
+    }
+  }
+  return false;
+}
+
 int CacheFill(int count, const std::wstring& host, const wchar_t* list_path) {
   FILE* list = _wfopen(list_path, L"w");
   if (!list) return Fail("cannot write the list");
@@ -238,8 +256,7 @@ int CacheFill(int count, const std::wstring& host, const wchar_t* list_path) {
     const std::string bytes = PageBytes(index);
     wchar_t file[MAX_PATH] = L"";
     FILETIME zero = {};
-    if (!CreateUrlCacheEntryW(url.c_str(), static_cast<DWORD>(bytes.size()), L"htm", file, 0) ||
-        !WriteBytes(file, bytes) ||
+    if (!CreateCacheFile(url, bytes.size(), file) || !WriteBytes(file, bytes) ||
         !CommitUrlCacheEntryW(url.c_str(), file, zero, zero, NORMAL_CACHE_ENTRY, nullptr, 0, L"htm",
                               nullptr)) {
       continue;
@@ -325,6 +342,7 @@ int wmain(int argc, wchar_t** argv) {
   if (int exit_code = 0; RunIEFormsProbeCommand(command, argc, argv, &exit_code)) return exit_code;
   if (int code = 0; RunIECookiesProbeCommand(command, argc, argv, &code)) return code;
   if (int code = 0; RunMessengerProbeCommand(command, argc, argv, &code)) return code;
+  if (int code = 0; RunWholeProbeCommand(command, argc, argv, &code)) return code;
   if (int exit_code = 0; RunRecentProbeCommand(command, argc, argv, &exit_code)) return exit_code;
   if (command == L"window") return Window();
   if (command == L"copy") return Copy();
