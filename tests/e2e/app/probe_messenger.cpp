@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr wchar_t kShellFolders[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr wchar_t kIcqPrefs[] = L"Software\\Mirabilis\\ICQ\\ICQPro\\DefaultPrefs";
 constexpr wchar_t kMsnAccount[] =
     L"Software\\Microsoft\\MSNMessenger\\PerPassportSettings\\qe-e2e@example.com";
@@ -58,45 +60,27 @@ int TrashCount() {
   return 0;
 }
 
-// ICQ Lite keeps its histories in the user's application data, whose "Shell
-// Folders" value the shell writes back whenever a program asks for the folder:
-// the fixture uses the real one.
-constexpr const wchar_t* kLiteFiles[] = {L"ICQLite\\HistoryDB\\qe-e2e\\c1\\lite1.dat",
-                                         L"ICQLite\\HistoryDB\\qe-e2e\\c2\\lite2.dat"};
-constexpr const wchar_t* kLiteFolders[] = {L"ICQLite\\HistoryDB\\qe-e2e\\c1",
-                                           L"ICQLite\\HistoryDB\\qe-e2e\\c2",
-                                           L"ICQLite\\HistoryDB\\qe-e2e"};
-
-bool AppDataFolder(std::wstring* folder) {
-  wchar_t path[MAX_PATH] = L"";
-  if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK) {
-    return false;
-  }
-  *folder = path;
-  return true;
-}
-
 int HistoryFixture(const std::wstring& folder, const wchar_t* list_path) {
-  std::wstring app_data;
-  if (!AppDataFolder(&app_data)) return Print("no application data folder", 2);
   const struct {
-    std::wstring path;
+    const wchar_t* name;
     size_t size;
-  } files[] = {{app_data + L"\\" + kLiteFiles[0], 100},
-               {app_data + L"\\" + kLiteFiles[1], 200},
-               {folder + L"\\icq\\2003b\\u1\\messages.dat", 300},
-               {folder + L"\\msn\\chat.xml", 400}};
+  } files[] = {{L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\lite1.dat", 100},
+               {L"appdata\\ICQLite\\HistoryDB\\u1\\c2\\lite2.dat", 200},
+               {L"icq\\2003b\\u1\\messages.dat", 300},
+               {L"msn\\chat.xml", 400}};
   CreateDirectoryW(folder.c_str(), nullptr);
   FILE* list = _wfopen(list_path, L"w");
   if (!list) return Print("cannot write the list", 2);
   int written = 0;
   for (const auto& file : files) {
-    if (!WriteFixtureFile(file.path, file.size)) continue;
-    std::fwprintf(list, L"%ls\n", file.path.c_str());
+    std::wstring path = folder + L"\\" + file.name;
+    if (!WriteFixtureFile(path, file.size)) continue;
+    std::fwprintf(list, L"%ls\n", path.c_str());
     ++written;
   }
   std::fclose(list);
-  bool set = SetText(HKEY_LOCAL_MACHINE, kIcqPrefs, L"ICQPath", folder + L"\\icq") &&
+  bool set = SetText(HKEY_CURRENT_USER, kShellFolders, L"AppData", folder + L"\\appdata") &&
+             SetText(HKEY_LOCAL_MACHINE, kIcqPrefs, L"ICQPath", folder + L"\\icq") &&
              SetText(HKEY_CURRENT_USER, kMsnAccount, L"MessageLogPath", folder + L"\\msn");
   if (!set) return Print("cannot write the registry", 2);
   std::printf("%d\n", written);
@@ -104,12 +88,10 @@ int HistoryFixture(const std::wstring& folder, const wchar_t* list_path) {
 }
 
 int HistoryClear() {
-  std::wstring app_data;
-  if (AppDataFolder(&app_data)) {
-    for (const wchar_t* file : kLiteFiles) DeleteFileW((app_data + L"\\" + file).c_str());
-    for (const wchar_t* folder : kLiteFolders) {
-      RemoveDirectoryW((app_data + L"\\" + folder).c_str());
-    }
+  wchar_t app_data[MAX_PATH] = L"";
+  if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, app_data) != S_OK ||
+      !SetText(HKEY_CURRENT_USER, kShellFolders, L"AppData", app_data)) {
+    return Print("cannot restore AppData", 2);
   }
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kIcqPrefs, L"ICQPath");
   RegDeleteTreeW(HKEY_CURRENT_USER, kMsnAccount);
