@@ -16,7 +16,6 @@ const kHost = 'averyverylongwebsitenamethatmustwrapinsideitscolumn.journey.quent
 // Enough entries for the scan and the erase to be seen while they run.
 const kEntries = 1500;
 const kFileList = join(dirname(process.env.QE_PROBE ?? ''), 'journey-cache-files.txt');
-const kArtifacts = process.env.QE_E2E_ARTIFACTS ?? '';
 
 let program;
 let opened;
@@ -33,8 +32,6 @@ async function assertSiteWrapsInItsColumn(details) {
 
 before(async () => {
   await resetRegistry({ Run: 'manually' });
-  // This run's screenshots only.
-  if (kArtifacts) await rm(kArtifacts, { recursive: true, force: true });
   const filled = await probe({ timeout: 300000 }, 'cache-fill', String(kEntries), kHost,
       `Z:${kFileList.replaceAll('/', '\\')}`);
   assert.equal(filled, String(kEntries));
