@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages="cmake ninja-build g++ clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth
-  googletest libbenchmark-dev libboost-dev nlohmann-json3-dev
+  googletest libbenchmark-dev libboost-dev nlohmann-json3-dev python3
   chromium"
 
 missing=""

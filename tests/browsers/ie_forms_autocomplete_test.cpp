@@ -11,6 +11,7 @@
 #include "tests/browsers/form_data_tree.h"
 #include "tests/services/key_locks.h"
 #include "tests/support/plugin_test_owner.h"
+#include "tests/support/table_text.h"
 
 namespace {
 
@@ -33,19 +34,8 @@ class IEFormsAutocompleteTest : public testing::Test {
     document_->Load(L"<html><body><div id=DetailsArea></div></body></html>");
     return document_->getElementById(L"DetailsArea");
   }
-  // The text of every cell of the table, row by row, cells joined by '|'.
   std::vector<std::wstring> Rows(const wchar_t* table_id) {
-    std::vector<std::wstring> rows;
-    ElementRef table = document_->getElementById(table_id);
-    if (!table) return rows;
-    for (const ElementRef& row : table->get_rows()) {
-      std::wstring text;
-      for (const ElementRef& cell : row->get_cells()) {
-        text += (text.empty() ? L"" : L"|") + cell->get_innerText().str();
-      }
-      rows.push_back(text);
-    }
-    return rows;
+    return TableRowTexts(*document_, table_id);
   }
   std::vector<std::wstring> Details() {
     EXPECT_EQ(plugin_.RenderDetails(Area()), kViewWritten);

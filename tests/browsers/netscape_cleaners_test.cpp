@@ -16,6 +16,7 @@
 #include "tests/browsers/netscape_test_profiles.h"
 #include "tests/support/pending_renames.h"
 #include "tests/support/plugin_test_owner.h"
+#include "tests/support/table_text.h"
 #include "tests/support/unix_link.h"
 
 namespace {
@@ -66,19 +67,8 @@ class NetscapeCleanersTest : public testing::Test {
     document_->Load(L"<html><body><div id=DetailsArea></div></body></html>");
     return document_->getElementById(L"DetailsArea");
   }
-  // Each row of a table as its cells' texts joined by '|'.
   std::vector<std::wstring> Rows(const wchar_t* table_id) {
-    std::vector<std::wstring> rows;
-    ElementRef table = document_->getElementById(table_id);
-    if (!table) return rows;
-    for (const ElementRef& row : table->get_rows()) {
-      std::wstring text;
-      for (const ElementRef& cell : row->get_cells()) {
-        text += (text.empty() ? L"" : L"|") + cell->get_innerText().str();
-      }
-      rows.push_back(text);
-    }
-    return rows;
+    return TableRowTexts(*document_, table_id);
   }
   std::vector<std::wstring> Details(CPlugin& cleaner, const wchar_t* table_id) {
     EXPECT_EQ(cleaner.RenderDetails(Area()), kViewWritten);
