@@ -32,16 +32,6 @@ uint64_t EraseLink(const CString& path, DWORD attributes) {
   return AfterDelete(deleted, path, 0);
 }
 
-// Overwriting a file with another name would destroy that name's contents.
-bool HasOtherNames(const CString& path) {
-  ScopedHandle file(CreateFileW(path, FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  BY_HANDLE_FILE_INFORMATION information;
-  return file.IsValid() && GetFileInformationByHandle(file.Get(), &information) &&
-         information.nNumberOfLinks > 1;
-}
-
 }  // namespace
 
 uint64_t EraseFile(const CString& path, bool overwrite, int pattern, const SYSTEMTIME* time_filter,
@@ -60,12 +50,15 @@ uint64_t EraseFile(const CString& path, bool overwrite, int pattern, const SYSTE
     SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
   }
   uint64_t size = 0;
-  if (overwrite && !HasOtherNames(path)) {
+  if (overwrite) {
     bool deleted = false;
     OverwriteOutcome outcome = OverwriteAndDeleteFile(path, pattern, reporter, &deleted);
     switch (outcome.status) {
       case OverwriteStatus::kDone:
         if (deleted) return outcome.size + 1;
+        size = outcome.size;
+        break;
+      case OverwriteStatus::kOtherNames:  // deleted by this name only
         size = outcome.size;
         break;
       case OverwriteStatus::kNotOpened:

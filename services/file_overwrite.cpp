@@ -40,6 +40,11 @@ OverwriteOutcome Overwrite(const CString& path, int pattern, CProgressReporter* 
     return Failed(OverwriteStatus::kNotOpened, 0, GetLastError());
   }
   uint64_t size = static_cast<uint64_t>(length.QuadPart);
+  BY_HANDLE_FILE_INFORMATION information;
+  if (deleted && GetFileInformationByHandle(file.Get(), &information) &&
+      information.nNumberOfLinks > 1) {
+    return Failed(OverwriteStatus::kOtherNames, size, ERROR_SUCCESS);
+  }
   std::vector<unsigned char> chunk =
       RepeatOverwriteChunk(MakeOverwriteChunk(pattern, OverwriteChunkSize(pattern, size)), size);
   ChunkWriter write = [&](uint32_t count, uint32_t* written) {

@@ -6,7 +6,9 @@
 
 class CProgressReporter;
 
-enum class OverwriteStatus { kDone, kNotOpened, kCancelled, kWriteFailed };
+// kOtherNames: the file has more names than this one, and overwriting it would
+// destroy their data: nothing was written.
+enum class OverwriteStatus { kDone, kNotOpened, kCancelled, kWriteFailed, kOtherNames };
 
 struct OverwriteOutcome {
   OverwriteStatus status;
@@ -19,9 +21,10 @@ struct OverwriteOutcome {
 OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
                                       CProgressReporter* reporter);
 
-// As OverwriteFileInPlace; after a complete overwrite the file is also marked
-// to go when its handle closes, where that is allowed (`deleted` tells),
-// which spares a second open to delete it.
+// As OverwriteFileInPlace, but a file with other names is left unwritten
+// (kOtherNames); after a complete overwrite the file is also marked to go when
+// its handle closes, where that is allowed (`deleted` tells), which spares a
+// second open to delete it.
 OverwriteOutcome OverwriteAndDeleteFile(const CString& path, int pattern,
                                         CProgressReporter* reporter, bool* deleted);
 
