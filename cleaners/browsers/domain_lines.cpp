@@ -86,3 +86,7 @@ bool ParseDownloadedList(std::wstring_view body, DomainLines& lines) {
   }
   return true;
 }
+
+DomainLineSet MakeDomainLineSet(const DomainLines& lines) {
+  return DomainLineSet(lines.begin(), lines.end());
+}

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // The text rules of the web domain lists, one domain a line.
@@ -25,6 +26,11 @@ void RemoveDomain(DomainLines& lines, const std::wstring& domain);
 
 // Exact membership, whatever the order of the lines.
 bool ContainsDomain(const DomainLines& lines, const std::wstring& domain);
+
+// The lines for many look-ups, each one a constant time; the views stay
+// valid while the lines are not changed.
+using DomainLineSet = std::unordered_set<std::wstring_view>;
+DomainLineSet MakeDomainLineSet(const DomainLines& lines);
 
 // A host name: dot-separated labels of ASCII letters, digits, '-' and '_'.
 bool IsDomainName(std::wstring_view text);

@@ -1,17 +1,6 @@
 #include "cleaners/browsers/domain_marking.h"
 
-#include <string_view>
-#include <unordered_set>
-
 namespace {
-
-using LineSet = std::unordered_set<std::wstring_view>;
-
-LineSet MakeLineSet(const DomainLines& lines) {
-  LineSet set(lines.size());
-  for (const std::wstring& line : lines) set.insert(line);
-  return set;
-}
 
 bool IsBlackListed(const CDomainEntry& domain) { return (domain.listFlag & kBlackListed) != 0; }
 
@@ -19,8 +8,8 @@ bool IsBlackListed(const CDomainEntry& domain) { return (domain.listFlag & kBlac
 
 void SetDomainListFlags(CDomainMap& domains, const DomainLines& black_list,
                         const DomainLines& white_list) {
-  const LineSet black = MakeLineSet(black_list);
-  const LineSet white = MakeLineSet(white_list);
+  const DomainLineSet black = MakeDomainLineSet(black_list);
+  const DomainLineSet white = MakeDomainLineSet(white_list);
   for (auto& [key, domain] : domains) {
     if (black.count(domain.name)) {
       domain.listFlag = kBlackListed;
@@ -32,7 +21,7 @@ void SetDomainListFlags(CDomainMap& domains, const DomainLines& black_list,
 
 void MarkDomainsForErase(CDomainMap& domains, const DomainLines& white_list,
                          bool delete_black_listed_only) {
-  const LineSet white = MakeLineSet(white_list);
+  const DomainLineSet white = MakeDomainLineSet(white_list);
   for (auto& [key, domain] : domains) {
     if (white.count(domain.name)) {
       domain.state = kDomainKeep;

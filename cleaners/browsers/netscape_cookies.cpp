@@ -2,7 +2,6 @@
 
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "cleaners/browsers/netscape_profiles.h"
 #include "cleaners/browsers/netscape_text.h"
@@ -44,12 +43,8 @@ bool CanBeReplaced(const CString& path) {
   return file.IsValid();
 }
 
-using LineSet = std::unordered_set<std::wstring_view>;
-
-LineSet SetOf(const DomainLines* lines) {
-  LineSet set;
-  if (lines) set.insert(lines->begin(), lines->end());
-  return set;
+DomainLineSet SetOf(const DomainLines* lines) {
+  return lines ? MakeDomainLineSet(*lines) : DomainLineSet();
 }
 
 }  // namespace
@@ -113,8 +108,8 @@ CookieFileResult RewriteCookieFile(const CString& path,
 
 bool UpdateNetscapeCookies(CDomainMap& domains, const CookieEraseRule& rule,
                            CProgressReporter* reporter, CStatsSinkBase* sink) {
-  const LineSet white = SetOf(rule.whiteList);
-  const LineSet black = SetOf(rule.blackList);
+  const DomainLineSet white = SetOf(rule.whiteList);
+  const DomainLineSet black = SetOf(rule.blackList);
   std::unordered_map<std::wstring_view, const CDomainEntry*> seen(domains.size());
   for (const auto& [key, domain] : domains) seen.emplace(key, &domain);
   auto keep = [&](const std::wstring& key) {

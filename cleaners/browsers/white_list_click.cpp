@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "cleaners/browsers/web_lists.h"
 #include "cleaners/browsers/white_list_command.h"
@@ -53,7 +52,7 @@ void SetUpWhiteListBoxes(const ElementRef& area, const DomainView& view,
   CollectBoxes(area, boxes);
   // One look-up a box, whatever the list's length.
   const DomainLines& lines = GetWhiteList().lines;
-  const std::unordered_set<std::wstring_view> white(lines.begin(), lines.end());
+  const DomainLineSet white = MakeDomainLineSet(lines);
   for (size_t i = 0; i < boxes.size() && i < positions.size(); ++i) {
     size_t position = positions[i];
     boxes[i]->setAttribute(kCommandAttribute, kBoxCommand + std::to_wstring(position));
