@@ -39,6 +39,11 @@ export async function probe(...args) {
   return stdout.trim();
 }
 
+// Ticks the given built-in cleaners and unticks every other one.
+export async function tickOnly(...ids) {
+  assertProbe(await probe('plugins-only', ...ids), 'set');
+}
+
 // Removes every value the program writes, then sets the given ones
 // ({ Run: 'weekly' }): each test starts from its own registry state.
 export async function resetRegistry(values = {}) {

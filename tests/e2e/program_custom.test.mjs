@@ -8,15 +8,12 @@ import { cp, mkdir, mkdtemp, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import {
-  endProgram, resetRegistry, saveScreenshot, startProgramWithView,
+  endProgram, resetRegistry, saveScreenshot, startProgramWithView, tickOnly,
 } from './program.mjs';
 import { pld } from './pld.mjs';
 import { reg } from './wine_registry.mjs';
 
 const kPlugins = 'HKLM\\SOFTWARE\\QuentorEraser\\Plugins';
-const kBuiltIn = ['IEHistory', 'IECookies', 'IEFileCache', 'IEFormsAutocomplete',
-  'NetscapeHistory', 'NetscapeCookies', 'NetscapeFileCache', 'NetscapeFormsManager',
-  'WinRecUsed', 'MSOfficeRecUsed', 'MessageHistory', 'RecycleBin'];
 const kId = 'CuPl_e2e.pld';
 const kName = 'E2E <b>custom</b> cleaner';
 const winePath = (path) => `Z:${path.replaceAll('/', '\\')}`;
@@ -67,7 +64,7 @@ before(async () => {
   for (const name of ['MRU1', 'MRU2', 'Other']) {
     await reg('add', `HKCU\\${kValues}`, '/v', name, '/d', 'x', '/f');
   }
-  for (const id of kBuiltIn) await reg('add', kPlugins, '/v', id, '/t', 'REG_DWORD', '/d', '0', '/f');
+  await tickOnly();
   await reg('add', kPlugins, '/v', kId, '/t', 'REG_DWORD', '/d', '1', '/f');
   process.env.QE_PROGRAM = join(copy, 'QuentorErase.exe');
   ({ program, opened, page, main } = await startProgramWithView());
@@ -75,7 +72,7 @@ before(async () => {
 
 after(async () => {
   await endProgram(program, opened);
-  for (const id of [...kBuiltIn, kId]) await reg('delete', kPlugins, '/v', id, '/f');
+  await reg('delete', kPlugins, '/v', kId, '/f');
   await reg('delete', 'HKCU\\Software\\QuentorEraserE2E', '/f');
   await resetRegistry();
   if (folder) await rm(folder, { recursive: true, force: true });

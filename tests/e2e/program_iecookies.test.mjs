@@ -7,13 +7,10 @@ import assert from 'node:assert/strict';
 import { readFile, rm, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import {
-  endProgram, probe, resetRegistry, saveScreenshot, startProgramWithView, waitFor,
+  endProgram, probe, resetRegistry, saveScreenshot, startProgramWithView, tickOnly, waitFor,
 } from './program.mjs';
 
 const kSuffix = `iec${process.pid}.quentor-erase.example`;
-const kOthers = ['IEFileCache', 'IEFormsAutocomplete', 'NetscapeHistory', 'NetscapeCookies',
-  'NetscapeFileCache', 'NetscapeFormsManager', 'WinRecUsed', 'MSOfficeRecUsed', 'MessageHistory',
-  'RecycleBin'];
 // The white list the program saves at its end, put back afterwards.
 const kWhiteList = join(dirname(process.env.QE_PROGRAM ?? ''), 'files', 'web_whitelist.txt');
 
@@ -35,8 +32,7 @@ async function show(pluginId, table) {
 before(async () => {
   whiteList = await readFile(kWhiteList).catch(() => null);
   await resetRegistry({ Run: 'manually' });
-  assert.equal(await probe('plugins', 'IEHistory=1', 'IECookies=1', ...kOthers.map((id) => `${id}=0`)),
-      'set');
+  await tickOnly('IEHistory', 'IECookies');
   assert.equal(await probe('iec-fill', kSuffix), 'filled');
   ({ program, opened, page, main } = await startProgramWithView());
 });

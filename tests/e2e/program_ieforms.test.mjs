@@ -5,13 +5,10 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  endProgram, probe, resetRegistry, saveScreenshot, startProgramWithView,
+  endProgram, probe, resetRegistry, saveScreenshot, startProgramWithView, tickOnly,
 } from './program.mjs';
 
 const kId = 'IEFormsAutocomplete';
-const kOthers = ['IEHistory', 'IECookies', 'IEFileCache', 'NetscapeHistory', 'NetscapeCookies',
-  'NetscapeFileCache', 'NetscapeFormsManager', 'WinRecUsed', 'MSOfficeRecUsed', 'MessageHistory',
-  'RecycleBin'];
 const kRows = ['e2e-field', 'forms.quentor-erase.example', '<b>e2e</b>'];
 const kSystemOnly = 'D:P(A;CI;KA;;;SY)';
 
@@ -25,8 +22,7 @@ const rowsOf = (table) => main.locator(`#${table} tr:not(.totals) td:first-child
 
 before(async () => {
   await resetRegistry({ Run: 'manually' });
-  assert.equal(await probe('cleaners', `${kId}=1`, ...kOthers.map((id) => `${id}=0`)),
-      String(kOthers.length + 1));
+  await tickOnly(kId);
   assert.equal(await probe('forms-make'), 'made');
   ({ program, opened, page, main } = await startProgramWithView());
 });

@@ -9,15 +9,10 @@ import assert from 'node:assert/strict';
 import { rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import {
-  endProgram, panel, probe, resetRegistry, saveScreenshot, startProgramWithView,
+  endProgram, panel, probe, resetRegistry, saveScreenshot, startProgramWithView, tickOnly,
 } from './program.mjs';
-import { reg } from './wine_registry.mjs';
 
 const kOwn = ['MessageHistory', 'RecycleBin'];
-const kOthers = [
-  'IEHistory', 'IECookies', 'IEFileCache', 'IEFormsAutocomplete', 'NetscapeHistory',
-  'NetscapeCookies', 'NetscapeFileCache', 'NetscapeFormsManager', 'WinRecUsed', 'MSOfficeRecUsed',
-];
 const kFolder = 'C:\\qe-messenger-e2e';
 const kList = `${kFolder}\\history-files.txt`;
 const kRecyclerFiles = 2;
@@ -45,10 +40,7 @@ async function cleanUp() {
 before(async () => {
   await cleanUp();
   await resetRegistry({ Run: 'manually' });
-  for (const id of kOthers) {
-    await reg('add', 'HKLM\\SOFTWARE\\QuentorEraser\\Plugins', '/v', id, '/t', 'REG_DWORD',
-        '/d', '0', '/f');
-  }
+  await tickOnly(...kOwn);
   // ICQ Lite's files in the user's own AppData: the other cleaners' scans make
   // the shell write the AppData value back.
   assert.equal(await probe('history-home', 'messenger', kFolder, kList), '4');

@@ -8,7 +8,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  endProgram, probe, resetRegistry, saveScreenshot, startProgramWithView,
+  endProgram, probe, resetRegistry, saveScreenshot, startProgramWithView, tickOnly,
 } from './program.mjs';
 
 let folder;
@@ -28,7 +28,7 @@ async function showCleaner(id, text) {
 
 before(async () => {
   await resetRegistry({ Run: 'manually' });
-  assert.equal(await probe('plugins-only', 'WinRecUsed', 'MSOfficeRecUsed'), 'set');
+  await tickOnly('WinRecUsed', 'MSOfficeRecUsed');
   folder = await mkdtemp(join(tmpdir(), 'qe-recent-'));
   documents = `Z:${folder.replaceAll('/', '\\')}`;
   assert.equal(await probe('recent-setup', documents), 'ready');

@@ -32,8 +32,8 @@
 #include "tests/e2e/app/probe_iecookies.h"
 #include "tests/e2e/app/probe_ieforms.h"
 #include "tests/e2e/app/probe_messenger.h"
-#include "tests/e2e/app/probe_recent.h"
 #include "tests/e2e/app/probe_netscape.h"
+#include "tests/e2e/app/probe_recent.h"
 #include "tests/e2e/app/probe_whole.h"
 
 namespace {
@@ -185,6 +185,21 @@ int RegReset() {
   if (!reset) return Fail("could not remove the values");
   std::printf("reset\n");
   return 0;
+}
+
+// Every built-in cleaner unticked but the given ones.
+int PluginsOnly(int count, wchar_t** ids) {
+  const std::wstring plugins = std::wstring(kProductKey) + L"\\Plugins";
+  bool set = true;
+  for (const wchar_t* cleaner : kBuiltInCleaners) {
+    DWORD on = 0;
+    for (int i = 0; i < count; ++i) on |= wcscmp(ids[i], cleaner) == 0;
+    set = RegSetKeyValueW(HKEY_LOCAL_MACHINE, plugins.c_str(), cleaner, REG_DWORD, &on,
+                          sizeof(on)) == ERROR_SUCCESS &&
+          set;
+  }
+  std::printf("%s\n", set ? "set" : "failed");
+  return set ? 0 : 2;
 }
 
 int RegSet(const wchar_t* name, const wchar_t* text) {
@@ -351,6 +366,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"end-session") return EndSession();
   if (command == L"memory") return Memory();
   if (command == L"reg-reset") return RegReset();
+  if (command == L"plugins-only") return PluginsOnly(argc - 2, argv + 2);
   if (command == L"reg-set" && argc > 3) return RegSet(argv[2], argv[3]);
   if (command == L"reg-get" && argc > 2) return RegGet(argv[2]);
   if (command == L"cache-fill" && argc > 4) return CacheFill(_wtoi(argv[2]), argv[3], argv[4]);

@@ -10,7 +10,6 @@ namespace {
 
 constexpr wchar_t kProvider[] = L"Software\\Microsoft\\Protected Storage System Provider";
 constexpr wchar_t kType[] = L"e161255a-37c3-11d2-bcaa-00c04fd929db";
-constexpr wchar_t kPlugins[] = L"SOFTWARE\\QuentorEraser\\Plugins";
 constexpr const wchar_t* kEntries[] = {L"e2e-field:StringData", L"e2e-field:otherdata",
                                        L"http://www.forms.quentor-erase.example/login:StringData",
                                        L"<b>e2e</b>:StringData", L"e2e-index:StringIndex"};
@@ -46,33 +45,15 @@ int Remove() {
   return 0;
 }
 
-int Cleaners(int count, wchar_t** settings) {
-  int set = 0;
-  for (int index = 0; index < count; ++index) {
-    std::wstring setting = settings[index];
-    size_t equals = setting.find(L'=');
-    if (equals == std::wstring::npos) continue;
-    DWORD on = setting.substr(equals + 1) == L"1" ? 1 : 0;
-    if (RegSetKeyValueW(HKEY_LOCAL_MACHINE, kPlugins, setting.substr(0, equals).c_str(), REG_DWORD,
-                        &on, sizeof(on)) == ERROR_SUCCESS) {
-      ++set;
-    }
-  }
-  std::printf("%d\n", set);
-  return set == count ? 0 : 2;
-}
-
 }  // namespace
 
-bool RunIEFormsProbeCommand(const std::wstring& command, int argc, wchar_t** argv, int* exit_code) {
+bool RunIEFormsProbeCommand(const std::wstring& command, int, wchar_t**, int* exit_code) {
   if (command == L"forms-make") {
     *exit_code = Make();
   } else if (command == L"forms-check") {
     *exit_code = Check();
   } else if (command == L"forms-remove") {
     *exit_code = Remove();
-  } else if (command == L"cleaners") {
-    *exit_code = Cleaners(argc - 2, argv + 2);
   } else {
     return false;
   }

@@ -9,5 +9,4 @@
 //   e2e_probe forms-check      what is left: "type:gone|present
 //                              other:kept|gone top:LIST data:LIST"
 //   e2e_probe forms-remove     removes the user's tree however locked
-//   e2e_probe cleaners ID=0|1...  switches built-in cleaners off or on
 bool RunIEFormsProbeCommand(const std::wstring& command, int argc, wchar_t** argv, int* exit_code);

@@ -5,7 +5,6 @@
 //                         probe) with two of them in its list
 //   recent-state FOLDER   "links=N values=N word=N documents=N": what is left
 //   recent-cleanup        removes the links, the Office keys and the Word server
-//   plugins-only ID...    every built-in cleaner but the given ones unticked
 #include "tests/e2e/app/probe_recent.h"
 
 #include <windows.h>
@@ -26,10 +25,6 @@ constexpr wchar_t kAccessKey[] = L"Software\\Microsoft\\Office\\11.0\\Access\\Se
 constexpr wchar_t kExcelKey[] = L"Software\\Microsoft\\Office\\11.0\\Excel\\Recent Files";
 constexpr const wchar_t* kDocuments[] = {L"Budget 2026.xls", L"Letter to Ann & Bob.doc",
                                          L"Notes #1.txt"};
-constexpr const wchar_t* kCleanerIds[] = {
-    L"IEHistory",       L"IECookies",       L"IEFileCache",       L"IEFormsAutocomplete",
-    L"NetscapeHistory", L"NetscapeCookies", L"NetscapeFileCache", L"NetscapeFormsManager",
-    L"WinRecUsed",      L"MSOfficeRecUsed", L"MessageHistory",    L"RecycleBin"};
 
 std::wstring Document(const std::wstring& folder, size_t index) {
   return folder + L"\\" + kDocuments[index];
@@ -107,19 +102,6 @@ int Cleanup() {
   return 0;
 }
 
-int PluginsOnly(int count, wchar_t** ids) {
-  bool set = true;
-  for (const wchar_t* cleaner : kCleanerIds) {
-    DWORD on = 0;
-    for (int i = 0; i < count; ++i) on |= wcscmp(ids[i], cleaner) == 0;
-    set = RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\QuentorEraser\\Plugins", cleaner,
-                          REG_DWORD, &on, sizeof(on)) == ERROR_SUCCESS &&
-          set;
-  }
-  std::printf("%s\n", set ? "set" : "failed");
-  return set ? 0 : 2;
-}
-
 }  // namespace
 
 bool RunRecentProbeCommand(const std::wstring& command, int argc, wchar_t** argv, int* exit_code) {
@@ -129,8 +111,6 @@ bool RunRecentProbeCommand(const std::wstring& command, int argc, wchar_t** argv
     *exit_code = State(argv[2]);
   } else if (command == L"recent-cleanup") {
     *exit_code = Cleanup();
-  } else if (command == L"plugins-only") {
-    *exit_code = PluginsOnly(argc - 2, argv + 2);
   } else {
     return false;
   }
