@@ -120,6 +120,8 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
   ServerImpl* server_;
   uint64_t id_;
   std::deque<SharedText> queue_;
+  // What the write in progress sends: every event queued when it began.
+  std::vector<SharedText> sending_;
   bool writing_ = false;
   bool closed_ = false;
   std::array<char, 256> discard_;
@@ -257,6 +259,10 @@ class ServerImpl final : public ViewServer {
 
   // A connection refused for want of a place closes as the socket goes.
   void Admit(tcp::socket socket) {
+    // Responses and events go out whole: none waits for the browser's
+    // acknowledgement of the one before.
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
     ViewConnections::Admission admission = connections_.Admit();
     if (admission.evicted) {
       auto evicted = sessions_.find(*admission.evicted);
@@ -365,13 +371,16 @@ void EventStream::WriteNext() {
     return;
   }
   writing_ = true;
-  SharedText text = queue_.front();
-  asio::async_write(socket_, asio::buffer(*text),
-                    [self = shared_from_this(), text](beast::error_code error, size_t) {
-                      if (error) return self->Closed();
-                      self->queue_.pop_front();
-                      self->WriteNext();
-                    });
+  sending_.assign(queue_.begin(), queue_.end());
+  queue_.clear();
+  std::vector<asio::const_buffer> buffers;
+  buffers.reserve(sending_.size());
+  for (const SharedText& text : sending_) buffers.push_back(asio::buffer(*text));
+  asio::async_write(socket_, buffers, [self = shared_from_this()](beast::error_code error, size_t) {
+    self->sending_.clear();
+    if (error) return self->Closed();
+    self->WriteNext();
+  });
 }
 
 void EventStream::Closed() {
