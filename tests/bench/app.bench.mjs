@@ -1,7 +1,7 @@
 // Benchmark (not a test) of the program itself under Wine:
 //  - start-up: from starting QuentorErase.exe until its view address is there
 //    and until the welcome page shows in an open browser, warm (median of 5
-//    starts) and cold (Wine's server stopped first, median of 3), beside the
+//    starts) and cold (Wine's server stopped first, median of 5), beside the
 //    floor: a trivial program that shows one window and ends (QE_TRIVIAL),
 //    started the same way. Each side's moment is its own: the page's frame in
 //    which the welcome page's button is first laid out and visible, and the
@@ -21,7 +21,7 @@ import {
 } from '../e2e/program.mjs';
 
 const kStarts = 5;
-const kColdStarts = 3;
+const kColdStarts = 5;
 const kCacheEntries = 20000;
 const kCacheHost = 'bench.quentor-erase.example';
 
