@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <bcrypt.h>
+#include <ntsecapi.h>
 
 // Boost 1.74's coroutine header uses std::exchange without including it.
 #include <utility>
@@ -55,10 +55,9 @@ constexpr const char* kSecurityHeaders[][2] = {
 
 std::string RandomHex(size_t bytes) {
   std::vector<unsigned char> random(bytes);
-  if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, random.data(), static_cast<ULONG>(random.size()),
-                                      BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
-    return std::string();
-  }
+  // The system's generator without bcrypt.dll, whose loading alone costs more
+  // of a start-up than the whole server.
+  if (!RtlGenRandom(random.data(), static_cast<ULONG>(random.size()))) return std::string();
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   for (unsigned char byte : random) {
