@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <bcrypt.h>
+#include <ntsecapi.h>
 
 // Boost 1.74's coroutine header uses std::exchange without including it.
 #include <utility>
@@ -55,10 +55,9 @@ constexpr const char* kSecurityHeaders[][2] = {
 
 std::string RandomHex(size_t bytes) {
   std::vector<unsigned char> random(bytes);
-  if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, random.data(), static_cast<ULONG>(random.size()),
-                                      BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
-    return std::string();
-  }
+  // The system's generator without bcrypt.dll, whose loading alone costs more
+  // of a start-up than the whole server.
+  if (!RtlGenRandom(random.data(), static_cast<ULONG>(random.size()))) return std::string();
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   for (unsigned char byte : random) {
@@ -120,6 +119,8 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
   ServerImpl* server_;
   uint64_t id_;
   std::deque<SharedText> queue_;
+  // What the write in progress sends: every event queued when it began.
+  std::vector<SharedText> sending_;
   bool writing_ = false;
   bool closed_ = false;
   std::array<char, 256> discard_;
@@ -257,6 +258,10 @@ class ServerImpl final : public ViewServer {
 
   // A connection refused for want of a place closes as the socket goes.
   void Admit(tcp::socket socket) {
+    // Responses and events go out whole: none waits for the browser's
+    // acknowledgement of the one before.
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
     ViewConnections::Admission admission = connections_.Admit();
     if (admission.evicted) {
       auto evicted = sessions_.find(*admission.evicted);
@@ -365,13 +370,16 @@ void EventStream::WriteNext() {
     return;
   }
   writing_ = true;
-  SharedText text = queue_.front();
-  asio::async_write(socket_, asio::buffer(*text),
-                    [self = shared_from_this(), text](beast::error_code error, size_t) {
-                      if (error) return self->Closed();
-                      self->queue_.pop_front();
-                      self->WriteNext();
-                    });
+  sending_.assign(queue_.begin(), queue_.end());
+  queue_.clear();
+  std::vector<asio::const_buffer> buffers;
+  buffers.reserve(sending_.size());
+  for (const SharedText& text : sending_) buffers.push_back(asio::buffer(*text));
+  asio::async_write(socket_, buffers, [self = shared_from_this()](beast::error_code error, size_t) {
+    self->sending_.clear();
+    if (error) return self->Closed();
+    self->WriteNext();
+  });
 }
 
 void EventStream::Closed() {

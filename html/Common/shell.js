@@ -11,7 +11,7 @@
   let screenArea = { left: 0, top: 0, width: 1280, height: 1024 };
   let nextClick = 1;
   let patchCount = 0;
-  // Events are applied strictly in order; a new panel's frame loads first.
+  // Events are applied strictly in order.
   let queue = Promise.resolve();
 
   function enqueue(work) {
@@ -48,14 +48,10 @@
     blocker.className = 'qe-blocker';
     element.append(caption, iframe, blocker);
     const panel = { id, element, title, iframe, frame: null, handled: new Set(), base: '/' };
-    panel.loaded = new Promise((resolve) => {
-      iframe.addEventListener('load', () => {
-        watchDocument(panel, iframe.contentDocument);
-        resolve();
-      }, { once: true });
-    });
-    iframe.src = '/Common/panel.html';
+    // A frame without an address keeps its first, empty document of the
+    // shell's own origin: there at once, with no request to wait for.
     desktop.append(element);
+    watchDocument(panel, iframe.contentDocument);
     panels.set(id, panel);
     return panel;
   }
@@ -100,7 +96,6 @@
     panel.element.dataset.panel = String(frame.id);
     placePanel(panel);
     updateDocumentTitle();
-    return panel.loaded;
   }
 
   function updateDocumentTitle() {
@@ -118,8 +113,8 @@
     for (const script of root.querySelectorAll('script')) script.remove();
   }
 
-  function addBase(panel) {
-    const doc = panel.iframe.contentDocument;
+  // Before the page's own links, so that they load from the page's folder.
+  function addBase(panel, doc) {
     const base = doc.createElement('base');
     base.href = panel.base;
     doc.head.prepend(base);
@@ -132,8 +127,8 @@
     const parsed = new DOMParser().parseFromString(message.html, 'text/html');
     removeScripts(parsed);
     panel.base = message.base;
+    addBase(panel, parsed);
     doc.replaceChild(doc.adoptNode(parsed.documentElement), doc.documentElement);
-    addBase(panel);
   }
 
   // The element a patch describes, parsed outside the page.
@@ -166,7 +161,7 @@
     while (source.firstChild) children.append(source.firstChild);
     target.replaceChildren(children);
     if (target.tagName === 'INPUT') showAttributeState(target);
-    if (message.tag === 'HTML' || message.tag === 'HEAD') addBase(panel);
+    if (message.tag === 'HTML' || message.tag === 'HEAD') addBase(panel, doc);
     patchedAt.set(target, ++patchCount);
   }
 

@@ -1,9 +1,11 @@
 // Benchmark (not a test) of the program itself under Wine:
 //  - start-up: from starting QuentorErase.exe until its view address is there
 //    and until the welcome page shows in an open browser, warm (median of 5
-//    starts) and cold (Wine's server stopped first, median of 3), beside the
+//    starts) and cold (Wine's server stopped first, median of 5), beside the
 //    floor: a trivial program that shows one window and ends (QE_TRIVIAL),
-//    started the same way;
+//    started the same way. Each side's moment is its own: the page's frame in
+//    which the welcome page's button is first laid out and visible, and the
+//    trivial program's paint of its window;
 //  - memory: the program's working set and committed memory before and after a
 //    scan of 20,000 Internet Explorer cache entries committed through WinInet,
 //    and the scan's time. Without the cache cleaner in the build, the scan runs
@@ -19,11 +21,27 @@ import {
 } from '../e2e/program.mjs';
 
 const kStarts = 5;
-const kColdStarts = 3;
+const kColdStarts = 5;
 const kCacheEntries = 20000;
 const kCacheHost = 'bench.quentor-erase.example';
 
 const browser = await launchBrowser();
+// The moment the main window's welcome page is first visible, taken by the
+// page itself before each frame is drawn.
+await browser.context.addInitScript(() => {
+  if (window !== window.top) return;
+  const check = () => {
+    const panel = document.querySelector('.qe-panel[data-panel="1"]:not(.qe-hidden)');
+    const frame = panel?.querySelector('iframe')?.contentDocument;
+    const button = frame?.querySelector('#ScanNowButton [cid="btn_scan"]');
+    if (button && button.getClientRects().length > 0) {
+      window.qeWelcomeShownAt = performance.timeOrigin + performance.now();
+      return;
+    }
+    requestAnimationFrame(check);
+  };
+  requestAnimationFrame(check);
+});
 const page = browser.context.pages()[0] ?? await browser.context.newPage();
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 const megabytes = (bytes) => `${(bytes / 1048576).toFixed(1)} MiB`;
@@ -43,8 +61,11 @@ async function startShown() {
   const address = await fineAddress(program);
   const addressed = Date.now() - program.started;
   await page.goto(address);
+  const shownAt = await page.waitForFunction(() => window.qeWelcomeShownAt, null,
+      { polling: 'raf', timeout: 120000 });
+  const shown = Math.round(await shownAt.jsonValue() - program.started);
   await mainFrame(page).locator('#ScanNowButton [cid="btn_scan"]').waitFor({ timeout: 120000 });
-  return { program, addressed, shown: Date.now() - program.started };
+  return { program, addressed, shown };
 }
 
 async function exit(program) {
@@ -53,14 +74,22 @@ async function exit(program) {
   await program.stop();
 }
 
-// The trivial program's whole run: start, window painted, end.
+// The trivial program's run: from its start until it painted its window, by
+// the moment it prints; the whole run, its end included, goes with it.
 function trivialRun() {
   return new Promise((resolve, reject) => {
     const started = Date.now();
     const child = spawn(process.env.QE_WINE_RUN,
-        [process.env.QE_WINEPREFIX, process.env.QE_TRIVIAL], { stdio: 'ignore' });
+        [process.env.QE_WINEPREFIX, process.env.QE_TRIVIAL],
+        { stdio: ['ignore', 'pipe', 'ignore'] });
+    let output = '';
+    child.stdout.on('data', (chunk) => { output += chunk; });
     child.once('error', reject);
-    child.once('exit', () => resolve(Date.now() - started));
+    child.once('close', () => {
+      const painted = Number.parseFloat(output);
+      if (!Number.isFinite(painted)) return reject(new Error('the trivial program printed no time'));
+      resolve({ painted: Math.round(painted - started), ended: Date.now() - started });
+    });
   });
 }
 
@@ -75,22 +104,28 @@ async function measureStarts(count, cold) {
   const addressed = [];
   const shown = [];
   const floor = [];
+  const ended = [];
   for (let run = 0; run < count; ++run) {
     if (cold) await stopWineServer();
-    floor.push(await trivialRun());
+    const trivial = await trivialRun();
+    floor.push(trivial.painted);
+    ended.push(trivial.ended);
     if (cold) await stopWineServer();
     const start = await startShown();
     addressed.push(start.addressed);
     shown.push(start.shown);
     await exit(start.program);
   }
-  return { addressed: median(addressed), shown: median(shown), floor: median(floor), each: shown };
+  return {
+    addressed: median(addressed), shown: median(shown), floor: median(floor), ended: median(ended),
+    each: shown,
+  };
 }
 
 function printStarts(kind, count, starts) {
   console.log(`start-up ${kind}, median of ${count}: view address ${starts.addressed} ms, ` +
       `welcome page shown ${starts.shown} ms (each: ${starts.each.join(', ')} ms); ` +
-      `trivial program ${starts.floor} ms`);
+      `trivial program painted ${starts.floor} ms, ended ${starts.ended} ms`);
   const seconds = (ms) => (ms / 1000).toFixed(3);
   console.log(`BENCH|start-up ${kind} to welcome page vs trivial program|${seconds(starts.shown)}|` +
       `${seconds(starts.floor)}|diff<=0.3|${count}`);

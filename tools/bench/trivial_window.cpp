@@ -1,14 +1,28 @@
 // The floor of a start under Wine: a program that shows one window and ends
-// once it has been painted.
+// once it has been painted. It prints the moment of that paint, in
+// milliseconds since 1970, as the program's own clock has it.
 #include <windows.h>
 
+#include <cstdio>
+
 namespace {
+
+constexpr ULONGLONG kUnixEpochIn100ns = 116444736000000000ULL;
+
+void PrintNow() {
+  FILETIME now;
+  GetSystemTimePreciseAsFileTime(&now);
+  const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  std::printf("%.1f\n", static_cast<double>(ticks - kUnixEpochIn100ns) / 10000.0);
+  std::fflush(stdout);
+}
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_PAINT) {
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
     EndPaint(window, &paint);
+    PrintNow();
     PostQuitMessage(0);
     return 0;
   }
