@@ -2,10 +2,11 @@
 // change of a status cell of the process table is recorded with its time, and
 // once the armed cleaner shows as working (and, when given, its progress text
 // matches), the armed button is clicked from the page itself, with no round
-// trip through the test.
+// trip through the test. It also notes when the welcome page came back after
+// the click. (The function runs in the page: it sees only its argument.)
 export const kWorking = 'Working...';
 
-function watch({ id, button, progress }) {
+function watch({ id, button, progress, working }) {
   window.qeWatch?.observer.disconnect();
   const record = { changes: [], clicked: null };
   const seen = new Map();
@@ -23,7 +24,7 @@ function watch({ id, button, progress }) {
     if (record.clicked && !record.welcomeAt && document.getElementById('ScanNowButton')) {
       record.welcomeAt = now;
     }
-    if (record.clicked || !id || seen.get(id) !== 'Working...') return;
+    if (record.clicked || !id || seen.get(id) !== working) return;
     const area = document.getElementById('ResultsArea');
     if (progress && !new RegExp(progress).test(area?.textContent ?? '')) return;
     const target = document.querySelector(`[cid="${button}"]`);
@@ -44,7 +45,7 @@ export async function mainWindowFrame(page) {
 
 // Arms the watch: { id, button, progress } (no id: only record).
 export async function armWatch(page, arm = {}) {
-  await (await mainWindowFrame(page)).evaluate(watch, arm);
+  await (await mainWindowFrame(page)).evaluate(watch, { ...arm, working: kWorking });
 }
 
 export async function watchRecord(page) {

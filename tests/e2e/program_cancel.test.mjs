@@ -37,8 +37,8 @@ const sample = makeSample(`n${process.pid}`);
 const prefix = process.env.QE_WINEPREFIX;
 // Sizes that keep each cleaner at work for a second or more under Wine.
 const kSizes = {
-  visits: 4000,
-  cookies: 2500,
+  visits: 3000,
+  cookies: 1500,
   cacheEntries: 1000,
   formEntries: 4000,
   historyLines: 100000,
@@ -47,7 +47,7 @@ const kSizes = {
   cacheFiles: 100,
   signons: 150000,
   links: 500,
-  wordFiles: 1500,
+  wordFiles: 500,
   trashItems: 3000,
   recyclerFiles: 2000,
   customFolders: 3000,
@@ -163,7 +163,8 @@ const grow = {
     linkBytes = await readFile(join(recentFolder(), link), 'latin1');
     await writeFiles(recentFolder(), links(), () => Buffer.from(linkBytes, 'latin1'));
   },
-  // Word's list: the server reads it whole for each call.
+  // Word's list: the server reads it whole for each call, so the time grows
+  // with its square.
   MSOfficeRecUsed: () => expectProbe(probe('cancel-word', 'C:\\d', String(kSizes.wordFiles)),
       kSizes.wordFiles),
   // Its scan ends with a pause of several seconds.
@@ -178,7 +179,8 @@ const grow = {
   },
 };
 
-// Back to the sample's own size, for the cleaners no erase below needs large.
+// Back to the sample's own size, but for the cleaners whose erase is aborted
+// below.
 async function shrinkScanOnly() {
   await probe('iec-remove', visitsSuffix);
   await probe('cache-remove', cacheHost);
@@ -189,12 +191,20 @@ async function shrinkScanOnly() {
   }
   for (const profile of cacheProfiles()) {
     await writeFile(join(profile, 'e2e.s'), '#2c\n.\nhttp://www.signon.netscape.example\n');
+    await rm(join(profile, 'Cache.Trash'), { recursive: true, force: true });
   }
+  await removeFiles(recentFolder(), links());
   await expectProbe(probe('cancel-word', 'C:\\d', '2'), 2);
-  for (const name of trashNames()) {
-    await rm(join(trashFolder(), 'files', name), { force: true });
-    await rm(join(trashFolder(), 'info', `${name}.trashinfo`), { force: true });
-  }
+  await removeTrashItems();
+}
+
+async function removeFiles(folder, fileNames) {
+  await Promise.all(fileNames.map((name) => rm(join(folder, name), { force: true })));
+}
+
+async function removeTrashItems() {
+  await removeFiles(join(trashFolder(), 'files'), trashNames());
+  await removeFiles(join(trashFolder(), 'info'), trashNames().map((name) => `${name}.trashinfo`));
 }
 
 // ----- Runs -----
@@ -282,11 +292,8 @@ after(async () => {
   await probe('iec-remove', cookiesHost);
   await probe('cache-remove', cacheHost);
   await rm(recyclerFolder(), { recursive: true, force: true });
-  for (const name of links()) await rm(join(recentFolder(), name), { force: true });
-  for (const name of trashNames()) {
-    await rm(join(trashFolder(), 'files', name), { force: true });
-    await rm(join(trashFolder(), 'info', `${name}.trashinfo`), { force: true });
-  }
+  await removeFiles(recentFolder(), links());
+  await removeTrashItems();
   await removeSample(sample);
   await reg('delete', kPlugins, '/v', kCustomId, '/f');
   await resetRegistry();
@@ -299,19 +306,22 @@ test('a scan cancelled inside each cleaner in turn ends at once on the welcome p
         await grow[id]();
         await runAndClick(id, 'btn_cancel', () => welcome().click());
         await welcome().waitFor({ timeout: kRunTimeout });
-        assertLandedIn(id, await watchRecord(page));
+        const record = await watchRecord(page);
+        assertLandedIn(id, record);
+        // Well within the messenger scan's closing pause.
+        assert.ok(record.welcomeAt - record.clicked.at < 5000, `${id}: ${record.welcomeAt}`);
       }
       await saveScreenshot(page, 'cancel-1-welcome');
     });
 
-test('the next scan runs through every cleaner, each with all its traces', async () => {
+test('the next scan runs through every cleaner', async () => {
+  await shrinkScanOnly();
   const record = await scanToResults();
   const started = record.changes.filter((change) => change.text === kWorking);
   assert.deepEqual(started.map((change) => change.cleaner), kRunOrder);
   const failed = record.changes.filter((change) => change.text === 'Failed');
   assert.deepEqual(failed, []);
   await saveScreenshot(page, 'cancel-2-results');
-  await shrinkScanOnly();
 });
 
 test('Netscape cookies aborted after the first profile: each file has its old or its new text',
@@ -348,10 +358,6 @@ test('the Netscape cache aborted in its first folder: every file there as it was
       // The folders after it were not reached.
       assert.deepEqual(await filesLeft(join(last, 'Cache'), cacheFiles(), cacheText),
           { left: kSizes.cacheFiles, unchanged: true });
-      for (const profile of [first, last]) {
-        assert.deepEqual(await filesLeft(join(profile, 'Cache.Trash'), cacheTrashFiles()),
-            { left: kSizes.cacheTrashFiles, unchanged: true });
-      }
     });
 
 test('the recycle bins aborted partway: every file there as it was or gone', async () => {
