@@ -100,15 +100,15 @@ async function writeFiles(folder, fileNames, text = fileText) {
   }
 }
 
-// The named files still there, and whether each is as it was written.
+// The named files still there, and whether each holds what was written.
 async function filesLeft(folder, fileNames, text = fileText) {
   let left = 0;
   let unchanged = true;
   for (const name of fileNames) {
-    const bytes = await readFile(join(folder, name), 'utf8').catch(() => null);
+    const bytes = await readFile(join(folder, name)).catch(() => null);
     if (bytes === null) continue;
     ++left;
-    if (bytes !== text(name)) unchanged = false;
+    if (!bytes.equals(Buffer.from(text(name)))) unchanged = false;
   }
   return { left, unchanged };
 }
@@ -160,8 +160,8 @@ const grow = {
   },
   WinRecUsed: async () => {
     const [link] = (await readdir(recentFolder())).filter((name) => name.endsWith('.lnk'));
-    linkBytes = await readFile(join(recentFolder(), link), 'latin1');
-    await writeFiles(recentFolder(), links(), () => Buffer.from(linkBytes, 'latin1'));
+    linkBytes = await readFile(join(recentFolder(), link));
+    await writeFiles(recentFolder(), links(), () => linkBytes);
   },
   // Word's list: the server reads it whole for each call, so the time grows
   // with its square.
@@ -369,6 +369,15 @@ test('the recycle bins aborted partway: every file there as it was or gone', asy
   // The shell's own bin, emptied last, was not reached.
   assert.ok(Number(await probe('trash-count')) > 0);
 });
+
+test('the recent documents aborted partway: every shortcut there as it was or gone',
+    async () => {
+      await grow.WinRecUsed();
+      await abortEraseIn('WinRecUsed', '^Erasing');
+      const { left, unchanged } = await filesLeft(recentFolder(), links(), () => linkBytes);
+      assert.ok(left > 0 && left < kSizes.links, `${left} of ${kSizes.links} left`);
+      assert.equal(unchanged, true);
+    });
 
 test('a custom cleaner aborted inside its rules: files as they were or gone', async () => {
   await abortEraseIn(kCustomId);
