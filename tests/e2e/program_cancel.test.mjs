@@ -6,7 +6,8 @@
 // cleaner never reported back before the page went on, and none after it
 // started. Scans are cancelled from the last cleaner to the first, so that
 // each enlarged cleaner lies past the cancel of every later round.
-// Then a scan runs through all of it, and erases are aborted inside the
+// Then a scan runs through every cleaner (those no erase below needs large
+// back to the sample's size), and erases are aborted inside the
 // cleaners that erase files or rewrite them: each leaves files that are there
 // as they were or gone, cookie files with their old or their new text, and
 // what it had not reached untouched. The program runs in the mode "weekly",
@@ -35,10 +36,12 @@ const kRunOrder = ['IEHistory', 'IECookies', 'IEFileCache', 'IEFormsAutocomplete
   'WinRecUsed', 'MSOfficeRecUsed', 'MessageHistory', 'RecycleBin', kCustomId];
 const sample = makeSample(`n${process.pid}`);
 const prefix = process.env.QE_WINEPREFIX;
-// Sizes that keep each cleaner at work for a second or more under Wine.
+// Sizes that keep each cleaner's scan at work for 0.7 to 2.5 seconds under
+// Wine, against a few tens of milliseconds from the page's click to the
+// cancel event.
 const kSizes = {
   visits: 3000,
-  cookies: 1500,
+  cookies: 2000,
   cacheEntries: 1000,
   formEntries: 4000,
   historyLines: 100000,
@@ -253,9 +256,10 @@ async function tickOnlyOnPage(id) {
   }
 }
 
-// Scans (unless on the results page), erases the one cleaner with overwriting and aborts it inside that
-// cleaner (at its first progress when given); the window hides, as the mode
-// "weekly" has it, over the welcome page; "Restore" shows it again.
+// Scans (unless on the results page), erases the one cleaner with
+// overwriting and aborts it inside that cleaner (at its first progress when
+// given); the window hides, as the mode "weekly" has it, over the welcome
+// page; "Restore" shows it again.
 async function abortEraseIn(id, progress) {
   if (await button('btn_settings').count() === 0) await scanToResults();
   await tickOnlyOnPage(id);
@@ -288,8 +292,7 @@ before(async () => {
 
 after(async () => {
   await endProgram(program, opened);
-  await probe('iec-remove', visitsSuffix);
-  await probe('iec-remove', cookiesHost);
+  // The sample's removal takes the cookies and visits of its sites too.
   await probe('cache-remove', cacheHost);
   await rm(recyclerFolder(), { recursive: true, force: true });
   await removeFiles(recentFolder(), links());
