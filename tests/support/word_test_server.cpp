@@ -14,14 +14,16 @@ namespace {
 
 LONG objects = 0;
 
+// Room for a list of a few thousand documents.
 std::wstring ReadText(const wchar_t* name) {
-  wchar_t data[4096] = L"";
-  DWORD size = sizeof(data) - sizeof(wchar_t);
+  std::wstring data(65536, L'\0');
+  DWORD size = static_cast<DWORD>((data.size() - 1) * sizeof(wchar_t));
   if (RegGetValueW(HKEY_CURRENT_USER, kWordServerKey, name, RRF_RT_REG_SZ | RRF_RT_REG_MULTI_SZ,
-                   nullptr, data, &size) != ERROR_SUCCESS) {
+                   nullptr, data.data(), &size) != ERROR_SUCCESS) {
     return {};
   }
-  return std::wstring(data, size / sizeof(wchar_t));
+  data.resize(size / sizeof(wchar_t));
+  return data;
 }
 
 void WriteValue(const wchar_t* name, DWORD type, const std::wstring& text) {
