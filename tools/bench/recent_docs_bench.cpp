@@ -22,32 +22,12 @@
 #include "htmlview/html_element.h"
 #include "tests/support/recent_links.h"
 #include "tests/support/temp_folder.h"
+#include "tools/bench/bench_support.h"
 
 namespace {
 
 constexpr int kRuns = 3;
 constexpr wchar_t kBenchFolder[] = L"C:\\qe-bench";
-
-double Seconds() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-class QuietOwner : public CPluginOwner {
- public:
-  CString GetLanguage() override { return L"English"; }
-  OptionMap GetOptions() override { return {}; }
-  void PostProgress(const CString&, int, int, const std::wstring&) override {}
-  void NotifyScanDone(const CString&, int) override {}
-  void NotifyEraseDone(const CString&, int) override {}
-};
 
 // The cleaner with a given list, as a scan would leave it.
 class BenchPlugin : public CWinRecUsedPlugin {
@@ -91,16 +71,7 @@ int Scan() {
 // Overwrites each file once with 0xFF, flushes and deletes it.
 bool EraseFloor(const std::vector<std::wstring>& paths) {
   for (const std::wstring& path : paths) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    LARGE_INTEGER size = {};
-    GetFileSizeEx(file, &size);
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\xFF');
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    FlushFileBuffers(file);
-    CloseHandle(file);
-    if (!DeleteFileW(path.c_str())) return false;
+    if (!PlainEraseFile(path, 0)) return false;
   }
   return true;
 }
