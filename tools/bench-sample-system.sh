@@ -5,7 +5,8 @@
 # the same data in the same run:
 #   scan   the cleaner's scan against plain reads of the same data (shell
 #          link loads, registry walks and Word's automation, FindFirstFileExW
-#          walks, SHQueryRecycleBinW), both timed inside one process
+#          walks, SHQueryRecycleBinW), both timed inside one process, each
+#          run the mean of a batch of ten
 #   erase  the cleaner's erase, timed inside, against the plain walk of what it
 #          removes, the fsync floor on those files (tools/bench/erase_floor.c)
 #          and the platform's own calls for what is no file (registry values,
@@ -15,25 +16,16 @@
 #          Wine's. The history erase deletes without overwriting: its one
 #          anchor is the plain walk and DeleteFileW
 # The area is seeded anew before the erase and before each anchor.
-#   tools/bench-sample-system.sh [RUNS]   at least 3; 5 by default
+#   tools/bench-sample-system.sh [RUNS]   at least 3; 7 by default
 set -eu
 cd "$(dirname "$0")/.."
-runs="${1:-5}"
+runs="${1:-7}"
 [ "$runs" -ge 3 ] || runs=3
 
-tools/install-deps.sh
-# tools/bench.sh builds once for all its scripts.
-if [ -z "${QE_BENCH_BUILT:-}" ]; then
-  cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake >/dev/null
-  cmake --build build/win --target sample_system_bench e2e_probe >/dev/null
-fi
-floor="$PWD/build/erase_floor"
-cc -O2 -o "$floor" tools/bench/erase_floor.c
-
-prefix="$PWD/build/bench-sample-system-prefix"
-tools/wine-run.sh --create "$prefix"
-trap 'tools/wine-run.sh --stop "$prefix"; rm -rf "$prefix"' EXIT
+. tools/bench/preamble.sh
+bench_build sample_system_bench e2e_probe
+bench_floor
+bench_prefix bench-sample-system
 trap 'exit 1' INT TERM
 export QE_WINE_RUN="$PWD/tools/wine-run.sh" QE_WINEPREFIX="$prefix"
 export QE_PROBE="$PWD/build/win/e2e-app/e2e_probe.exe"
@@ -41,9 +33,14 @@ program="$prefix/drive_c/qe-sample-bench-program"
 pld='C:\qe-sample-bench-program\CustomPlugins\sample.pld'
 list="$prefix/drive_c/qe-sample-bench-floor.txt"
 windows_list='C:\qe-sample-bench-floor.txt'
-seed() { node tools/bench/sample_seed.mjs bench 10 "$program" "$@" >/dev/null; }
+# Each timing starts with nothing of the seed left to write back.
+seed() {
+  node tools/bench/sample_seed.mjs bench 10 "$program" "$@" >/dev/null
+  sync
+}
 # The cleaner reads its fragments from "html" in the current folder.
 bench() { (cd build/win/tools/bench && "$QE_WINE_RUN" "$prefix" ./sample_system_bench.exe "$@"); }
+fail() { echo "$*" >&2; exit 1; }
 field() { echo "$1" | tr -d '\r' | cut -d'|' -f"$2"; }
 median() { printf '%s\n' $1 | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # The Windows paths of the list as the floor opens them.
@@ -52,7 +49,7 @@ unix_paths() {
 }
 
 seed
-bench scan $((runs + 2)) "$pld"
+bench scan "$runs" "$pld"
 
 for cleaner in WinRecUsed MSOfficeRecUsed MessageHistory RecycleBin custom; do
   area=$cleaner
@@ -60,10 +57,10 @@ for cleaner in WinRecUsed MSOfficeRecUsed MessageHistory RecycleBin custom; do
   erases="" floors="" plains=""
   for run in $(seq "$runs"); do
     seed "$area"
-    line=$(bench erase "$cleaner" "$pld")
+    line=$(bench erase "$cleaner" "$pld") || fail "$cleaner erase, run $run, failed: $line"
     erase=$(field "$line" 2)
     seed "$area"
-    walk_line=$(bench anchor "$cleaner" "$pld" "$windows_list")
+    walk_line=$(bench anchor "$cleaner" "$pld" "$windows_list") || fail "$cleaner anchor failed"
     files=$(unix_paths | wc -l)
     floor_seconds=0
     [ "$files" -eq 0 ] || floor_seconds=$(unix_paths | "$floor" "$(field "$walk_line" 3)")
@@ -77,7 +74,9 @@ for cleaner in WinRecUsed MSOfficeRecUsed MessageHistory RecycleBin custom; do
     floors="$floors $anchor"
     [ "$cleaner" != MessageHistory ] || continue
     seed "$area"
-    plain=$(field "$(bench anchor "$cleaner" "$pld" "$windows_list" wine)" 2)
+    plain_line=$(bench anchor "$cleaner" "$pld" "$windows_list" wine) ||
+      fail "$cleaner plain anchor failed"
+    plain=$(field "$plain_line" 2)
     echo "$cleaner erase, run $run: the same plain calls through Wine: $plain s"
     plains="$plains $plain"
   done

@@ -15,6 +15,7 @@
 #include "engine/stats_sink.h"
 #include "services/overwrite_pass.h"
 #include "tools/bench/bench_support.h"
+#include "tools/bench/plain_files.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "framework/ref_ptr.h"
 #include "framework/scoped_handle.h"
 #include "tools/bench/bench_support.h"
+#include "tools/bench/plain_files.h"
 
 namespace {
 

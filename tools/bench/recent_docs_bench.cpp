@@ -2,8 +2,10 @@
 // its prefix, which tools/bench-recent.sh fills from the Linux side (Wine
 // takes longer for every file it creates in a large folder):
 //   recent_docs_bench.exe model        saves C:\qe-bench\model.lnk to a document
-//   recent_docs_bench.exe scan         "SCAN|links|scan s|view s": medians of three
-//                                      scans and details views of the folder
+//   recent_docs_bench.exe scan [shell] "SCAN|links|scan s|view s|shell s": medians of
+//                                      three scans and details views of the folder,
+//                                      and with "shell" of the shell's own reads of
+//                                      its links (0 without)
 //   recent_docs_bench.exe erase        "ERASE|links|erase s|floor s": the erase of the
 //                                      folder's shortcuts, and overwriting, flushing
 //                                      and deleting the copies in C:\qe-bench\copies
@@ -23,6 +25,8 @@
 #include "tests/support/recent_links.h"
 #include "tests/support/temp_folder.h"
 #include "tools/bench/bench_support.h"
+#include "tools/bench/plain_files.h"
+#include "tools/bench/plain_system_calls.h"
 
 namespace {
 
@@ -47,11 +51,11 @@ int SaveModel() {
                                                                                              : 1;
 }
 
-int Scan() {
+int Scan(bool shell_too) {
   QuietOwner owner;
   BenchPlugin plugin(&owner);
   RefPtr<IHTMLDocument> page = IHTMLDocument::Create();
-  std::vector<double> scans, views;
+  std::vector<double> scans, views, shell;
   RecentDocList docs;
   for (int run = 0; run < kRuns; ++run) {
     docs.clear();
@@ -63,8 +67,13 @@ int Scan() {
     start = Seconds();
     plugin.RenderDetails(page->getElementById(L"DetailsArea"));
     views.push_back(Seconds() - start);
+    if (!shell_too) continue;
+    start = Seconds();
+    PlainReadRecentLinks();
+    shell.push_back(Seconds() - start);
   }
-  std::printf("SCAN|%zu|%.4f|%.4f\n", docs.size(), Median(scans), Median(views));
+  std::printf("SCAN|%zu|%.4f|%.4f|%.4f\n", docs.size(), Median(scans), Median(views),
+              shell_too ? Median(shell) : 0.0);
   return 0;
 }
 
@@ -118,7 +127,7 @@ int wmain(int argc, wchar_t** argv) {
   CoInitialize(nullptr);
   int result = 2;
   if (command == L"model") result = SaveModel();
-  if (command == L"scan") result = Scan();
+  if (command == L"scan") result = Scan(argc > 2 && std::wstring(argv[2]) == L"shell");
   if (command == L"erase") result = Erase();
   CoUninitialize();
   return result;

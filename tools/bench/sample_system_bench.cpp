@@ -30,6 +30,7 @@
 #include "cleaners/system/win_rec_used_plugin.h"
 #include "engine/custom_plugin.h"
 #include "tools/bench/bench_support.h"
+#include "tools/bench/plain_files.h"
 #include "tools/bench/plain_system_calls.h"
 
 #include <shlobj.h>
@@ -132,6 +133,16 @@ double Timed(const std::function<void()>& work) {
   return Seconds() - start;
 }
 
+// A scan of the sample takes milliseconds: each run's figure is the mean of
+// a batch, which a moment's load on the machine sways less.
+constexpr int kScanBatch = 10;
+
+double TimedBatch(const std::function<void()>& work) {
+  const double start = Seconds();
+  for (int i = 0; i < kScanBatch; ++i) work();
+  return (Seconds() - start) / kScanBatch;
+}
+
 int Scans(int runs, const std::wstring& pld) {
   OverwritingOwner owner;
   for (size_t i = 0; i < std::size(kCleaners); ++i) {
@@ -142,8 +153,8 @@ int Scans(int runs, const std::wstring& pld) {
     const size_t read = PlainRead(kCleaners[i], pld);
     std::vector<double> project, anchor;
     for (int run = 0; run < runs; ++run) {
-      project.push_back(Timed([&] { result = cleaner->Scan(); }));
-      anchor.push_back(Timed([&] { PlainRead(kCleaners[i], pld); }));
+      project.push_back(TimedBatch([&] { result = cleaner->Scan(); }));
+      anchor.push_back(TimedBatch([&] { PlainRead(kCleaners[i], pld); }));
     }
     std::fprintf(stderr, "%ls: scan result %d, %zu items read plainly\n", kCleaners[i], result,
                  read);
@@ -158,7 +169,11 @@ bool Succeeded(int result) { return result == kResultDone || result == kResultDo
 int Erase(const std::wstring& id, const std::wstring& pld) {
   OverwritingOwner owner;
   std::unique_ptr<CPlugin> cleaner = MakeCleaner(id, pld, &owner);
-  if (!cleaner || !Succeeded(cleaner->Scan())) return 1;
+  if (!cleaner) return 1;
+  if (const int scanned = cleaner->Scan(); !Succeeded(scanned)) {
+    std::fprintf(stderr, "%ls: the scan before the erase gave %d\n", id.c_str(), scanned);
+    return 1;
+  }
   int result = -1;
   const double seconds = Timed([&] { result = cleaner->Erase(); });
   std::printf("ERASE|%.6f|%d\n", seconds, result);
