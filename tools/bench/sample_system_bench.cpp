@@ -123,9 +123,6 @@ size_t PlainRead(const std::wstring& id, const std::wstring& pld) {
 
 const wchar_t* const kCleaners[] = {L"WinRecUsed", L"MSOfficeRecUsed", L"MessageHistory",
                                     L"RecycleBin", L"custom"};
-const char* const kScanAnchors[] = {"shell link loads + names", "registry walk + Word calls",
-                                    "FindFirstFileExW walk", "SHQueryRecycleBinW",
-                                    "FindFirstFileExW walk"};
 
 double Timed(const std::function<void()>& work) {
   const double start = Seconds();
@@ -158,8 +155,8 @@ int Scans(int runs, const std::wstring& pld) {
     }
     std::fprintf(stderr, "%ls: scan result %d, %zu items read plainly\n", kCleaners[i], result,
                  read);
-    std::printf("BENCH|sample x10 %ls scan vs %s|%.6f|%.6f|ratio<=1.5|%d\n", kCleaners[i],
-                kScanAnchors[i], Median(project), Median(anchor), runs);
+    std::printf("BENCH|sample x10 %ls scan vs plain calls|%.6f|%.6f|ratio<=1.5|%d\n", kCleaners[i],
+                Median(project), Median(anchor), runs);
   }
   return 0;
 }
