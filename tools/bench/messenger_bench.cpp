@@ -63,19 +63,6 @@ bool MakeFiles(const wchar_t* folder) {
   return true;
 }
 
-// The least an overwrite can cost: one pass of random bytes in the erase's
-// own chunk size, flushed, then the delete.
-bool OverwriteAndDelete(const std::wstring& path, uint64_t size) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  std::vector<unsigned char> chunk =
-      MakeOverwriteChunk(kPatternRandom, OverwriteChunkSize(kPatternRandom, size));
-  bool written = WriteWhole(file, chunk, size);
-  CloseHandle(file);
-  return DeleteFileW(path.c_str()) && written;
-}
-
 bool TimeBinErase(double* project, double* anchor) {
   if (!MakeFiles(kBin)) return false;
   CStatsAccumulator sink;
@@ -91,7 +78,9 @@ bool TimeBinErase(double* project, double* anchor) {
   start = Seconds();
   bool deleted = true;
   for (int i = 0; i < kBinFiles; ++i) {
-    deleted = OverwriteAndDelete(FileName(kFloorFolder, i), FileSize(i)) && deleted;
+    // erase_floor.c's work through Wine: 64 KiB writes of random bytes, one
+    // flush, the delete.
+    deleted = PlainEraseFile(FileName(kFloorFolder, i), 1) && deleted;
   }
   *anchor = Seconds() - start;
   return deleted;
