@@ -35,14 +35,14 @@ OverwriteOutcome Overwrite(const CString& path, int pattern, CProgressReporter* 
   }
   if (!file.IsValid()) file = OpenForWrite(path, GENERIC_WRITE);
   if (!file.IsValid()) return Failed(OverwriteStatus::kNotOpened, 0, GetLastError());
-  LARGE_INTEGER length;
-  if (!GetFileSizeEx(file.Get(), &length)) {
+  // Size and names in one query that, unlike GetFileInformationByHandle,
+  // does not ask the volume too.
+  FILE_STANDARD_INFO standard;
+  if (!GetFileInformationByHandleEx(file.Get(), FileStandardInfo, &standard, sizeof(standard))) {
     return Failed(OverwriteStatus::kNotOpened, 0, GetLastError());
   }
-  uint64_t size = static_cast<uint64_t>(length.QuadPart);
-  BY_HANDLE_FILE_INFORMATION information;
-  if (deleted && GetFileInformationByHandle(file.Get(), &information) &&
-      information.nNumberOfLinks > 1) {
+  uint64_t size = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
+  if (deleted && standard.NumberOfLinks > 1) {
     return Failed(OverwriteStatus::kOtherNames, size, ERROR_SUCCESS);
   }
   std::vector<unsigned char> chunk =

@@ -1,20 +1,19 @@
 #!/bin/sh
 # Times the Windows recent-documents cleaner in a Wine prefix of its own: the
-# scan and the details view for 2,000 and 20,000 shortcuts, and the erase of
-# 20,000 shortcuts against overwriting, flushing and deleting copies of them.
+# scan and the details view for 2,000 and 20,000 shortcuts, the scan of 2,000
+# beside the shell's own reads of the same shortcuts (IShellLinkW and
+# IPersistFile, the display and type names of SHGetFileInfoW), and the erase of
+# 20,000 shortcuts against the fsync floor (tools/bench/erase_floor.c) and
+# against overwriting, flushing and deleting copies of them through Wine.
 # Prints the medians of three runs and one BENCH line per measurement.
 #   tools/bench-recent.sh
 set -eu
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh
-cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake >/dev/null
-cmake --build build/win --target recent_docs_bench >/dev/null
-
-prefix="$PWD/build/bench-recent-prefix"
-tools/wine-run.sh --create "$prefix"
-trap 'tools/wine-run.sh --stop "$prefix"; rm -rf "$prefix"' EXIT
+. tools/bench/preamble.sh
+bench_build recent_docs_bench
+bench_floor
+bench_prefix bench-recent
 trap 'exit 1' INT TERM
 bench() { tools/wine-run.sh "$prefix" build/win/tools/bench/recent_docs_bench.exe "$@"; }
 
@@ -32,29 +31,42 @@ for i in range(int(sys.argv[3])): shutil.copyfile(sys.argv[1], "%s/link%05d.lnk"
 empty() { rm -rf "$1"; mkdir -p "$1"; }
 median() { sort -n | sed -n 2p; }
 
+# The shell's reads take Wine about 10 ms a link: only at 2,000.
 for links in 2000 20000; do
   empty "$recent"
   fill "$recent" "$links"
-  line=$(bench scan)
+  shell=""
+  [ "$links" -ne 2000 ] || shell=shell
+  line=$(bench scan $shell)
   echo "scan and details view, $links links: $line"
   eval "scan_$links=$(echo "$line" | cut -d'|' -f3) view_$links=$(echo "$line" | cut -d'|' -f4)"
+  eval "shell_$links=$(echo "$line" | cut -d'|' -f5 | tr -d '\r')"
 done
 
 erases=""
 floors=""
+plains=""
+native="$prefix/drive_c/qe-bench/native"
 for run in 1 2 3; do
   empty "$recent"
   fill "$recent" 20000
   empty "$prefix/drive_c/qe-bench/copies"
   fill "$prefix/drive_c/qe-bench/copies" 20000
   line=$(bench erase)
-  echo "erase and floor, run $run: $line"
+  empty "$native"
+  fill "$native" 20000
+  seconds=$(find "$native" -type f | "$floor")
+  echo "erase and the same plain calls in Wine, run $run: $line; fsync floor: $seconds s"
   erases="$erases $(echo "$line" | cut -d'|' -f3)"
-  floors="$floors $(echo "$line" | cut -d'|' -f4)"
+  plains="$plains $(echo "$line" | cut -d'|' -f4 | tr -d '\r')"
+  floors="$floors $seconds"
 done
 erase=$(printf '%s\n' $erases | median)
-floor=$(printf '%s\n' $floors | median)
+plain=$(printf '%s\n' $plains | median)
+fsync_floor=$(printf '%s\n' $floors | median)
 
 echo "BENCH|Windows recent documents: scan of 20,000 vs 2,000 links|$scan_20000|$scan_2000|ratio<=11|3"
+echo "BENCH|Windows recent documents: scan of 2,000 links vs the shell's reads|$scan_2000|$shell_2000|ratio<=1.5|3"
 echo "BENCH|Windows recent documents: details view of 20,000 vs 2,000 links|$view_20000|$view_2000|ratio<=11|3"
-echo "BENCH|Windows recent documents: erase of 20,000 links vs fsync floor|$erase|$floor|ratio<=1.3|3"
+echo "BENCH|Windows recent documents: erase of 20,000 links vs fsync floor|$erase|$fsync_floor|ratio<=1.3|3"
+echo "BENCH|Windows recent documents: erase of 20,000 links vs plain calls in Wine|$erase|$plain|ratio<=1.3|3"

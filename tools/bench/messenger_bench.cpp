@@ -14,6 +14,8 @@
 #include "cleaners/system/recycle_bin.h"
 #include "engine/stats_sink.h"
 #include "services/overwrite_pass.h"
+#include "tools/bench/bench_support.h"
+#include "tools/bench/plain_files.h"
 
 namespace {
 
@@ -25,18 +27,6 @@ constexpr wchar_t kHistoryRoot[] = L"C:\\bench-history";
 constexpr int kUsers = 20;
 constexpr int kContacts = 10;
 constexpr int kHistoryFilesEach = 100;  // 20 x 10 x 100 = 20,000 files
-
-double Seconds() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 bool WriteWhole(HANDLE file, const std::vector<unsigned char>& chunk, uint64_t size) {
   for (uint64_t done = 0; done < size;) {
@@ -73,19 +63,6 @@ bool MakeFiles(const wchar_t* folder) {
   return true;
 }
 
-// The least an overwrite can cost: one pass of random bytes in the erase's
-// own chunk size, flushed, then the delete.
-bool OverwriteAndDelete(const std::wstring& path, uint64_t size) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  std::vector<unsigned char> chunk =
-      MakeOverwriteChunk(kPatternRandom, OverwriteChunkSize(kPatternRandom, size));
-  bool written = WriteWhole(file, chunk, size);
-  CloseHandle(file);
-  return DeleteFileW(path.c_str()) && written;
-}
-
 bool TimeBinErase(double* project, double* anchor) {
   if (!MakeFiles(kBin)) return false;
   CStatsAccumulator sink;
@@ -101,7 +78,9 @@ bool TimeBinErase(double* project, double* anchor) {
   start = Seconds();
   bool deleted = true;
   for (int i = 0; i < kBinFiles; ++i) {
-    deleted = OverwriteAndDelete(FileName(kFloorFolder, i), FileSize(i)) && deleted;
+    // erase_floor.c's work through Wine: 64 KiB writes of random bytes, one
+    // flush, the delete.
+    deleted = PlainEraseFile(FileName(kFloorFolder, i), 1) && deleted;
   }
   *anchor = Seconds() - start;
   return deleted;
@@ -138,25 +117,12 @@ bool MakeHistoryTree() {
                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
-// The entries of one folder through the fastest search the system offers.
-template <typename Take>
-void PlainList(const std::wstring& folder, Take take) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found,
-                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    if (found.cFileName[0] != L'.') take(found);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-}
-
 size_t PlainWalk() {
   std::vector<std::wstring> files;
   std::wstring db = std::wstring(kHistoryRoot) + L"\\ICQLite\\HistoryDB";
   auto folders = [](const std::wstring& parent) {
     std::vector<std::wstring> names;
-    PlainList(parent, [&](const WIN32_FIND_DATAW& entry) {
+    PlainList(parent, L"*", [&](const WIN32_FIND_DATAW& entry) {
       if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         names.push_back(parent + L"\\" + entry.cFileName);
       }
@@ -165,7 +131,7 @@ size_t PlainWalk() {
   };
   for (const std::wstring& user : folders(db)) {
     for (const std::wstring& contact : folders(user)) {
-      PlainList(contact, [&](const WIN32_FIND_DATAW& entry) {
+      PlainList(contact, L"*", [&](const WIN32_FIND_DATAW& entry) {
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
           files.push_back(contact + L"\\" + entry.cFileName);
         }

@@ -2,8 +2,10 @@
 // its prefix, which tools/bench-recent.sh fills from the Linux side (Wine
 // takes longer for every file it creates in a large folder):
 //   recent_docs_bench.exe model        saves C:\qe-bench\model.lnk to a document
-//   recent_docs_bench.exe scan         "SCAN|links|scan s|view s": medians of three
-//                                      scans and details views of the folder
+//   recent_docs_bench.exe scan [shell] "SCAN|links|scan s|view s|shell s": medians of
+//                                      three scans and details views of the folder,
+//                                      and with "shell" of the shell's own reads of
+//                                      its links (0 without)
 //   recent_docs_bench.exe erase        "ERASE|links|erase s|floor s": the erase of the
 //                                      folder's shortcuts, and overwriting, flushing
 //                                      and deleting the copies in C:\qe-bench\copies
@@ -22,32 +24,14 @@
 #include "htmlview/html_element.h"
 #include "tests/support/recent_links.h"
 #include "tests/support/temp_folder.h"
+#include "tools/bench/bench_support.h"
+#include "tools/bench/plain_files.h"
+#include "tools/bench/plain_system_calls.h"
 
 namespace {
 
 constexpr int kRuns = 3;
 constexpr wchar_t kBenchFolder[] = L"C:\\qe-bench";
-
-double Seconds() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-class QuietOwner : public CPluginOwner {
- public:
-  CString GetLanguage() override { return L"English"; }
-  OptionMap GetOptions() override { return {}; }
-  void PostProgress(const CString&, int, int, const std::wstring&) override {}
-  void NotifyScanDone(const CString&, int) override {}
-  void NotifyEraseDone(const CString&, int) override {}
-};
 
 // The cleaner with a given list, as a scan would leave it.
 class BenchPlugin : public CWinRecUsedPlugin {
@@ -67,11 +51,11 @@ int SaveModel() {
                                                                                              : 1;
 }
 
-int Scan() {
+int Scan(bool shell_too) {
   QuietOwner owner;
   BenchPlugin plugin(&owner);
   RefPtr<IHTMLDocument> page = IHTMLDocument::Create();
-  std::vector<double> scans, views;
+  std::vector<double> scans, views, shell;
   RecentDocList docs;
   for (int run = 0; run < kRuns; ++run) {
     docs.clear();
@@ -83,24 +67,20 @@ int Scan() {
     start = Seconds();
     plugin.RenderDetails(page->getElementById(L"DetailsArea"));
     views.push_back(Seconds() - start);
+    if (!shell_too) continue;
+    start = Seconds();
+    PlainReadRecentLinks();
+    shell.push_back(Seconds() - start);
   }
-  std::printf("SCAN|%zu|%.4f|%.4f\n", docs.size(), Median(scans), Median(views));
+  std::printf("SCAN|%zu|%.4f|%.4f|%.4f\n", docs.size(), Median(scans), Median(views),
+              shell_too ? Median(shell) : 0.0);
   return 0;
 }
 
 // Overwrites each file once with 0xFF, flushes and deletes it.
 bool EraseFloor(const std::vector<std::wstring>& paths) {
   for (const std::wstring& path : paths) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    LARGE_INTEGER size = {};
-    GetFileSizeEx(file, &size);
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\xFF');
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    FlushFileBuffers(file);
-    CloseHandle(file);
-    if (!DeleteFileW(path.c_str())) return false;
+    if (!PlainEraseFile(path, 0)) return false;
   }
   return true;
 }
@@ -147,7 +127,7 @@ int wmain(int argc, wchar_t** argv) {
   CoInitialize(nullptr);
   int result = 2;
   if (command == L"model") result = SaveModel();
-  if (command == L"scan") result = Scan();
+  if (command == L"scan") result = Scan(argc > 2 && std::wstring(argv[2]) == L"shell");
   if (command == L"erase") result = Erase();
   CoUninitialize();
   return result;
