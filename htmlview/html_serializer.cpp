@@ -74,18 +74,19 @@ class Serializer {
     }
     if (with_node_ids_) AppendAttribute(kNodeIdAttribute, std::to_wstring(element.GetNodeId()));
     out_ += L'>';
-    return !html_tags::Has(tag, html_tags::kVoid);
+    return !(HtmlTree::TagFlags(element) & html_tags::kVoid);
   }
 
   void Node(const HtmlNode& node, const IHTMLElement& parent) {
     const std::wstring& parent_tag = HtmlTree::Tag(parent);
+    const bool raw_text = HtmlTree::TagFlags(parent) & html_tags::kRawText;
     if (node.kind == HtmlNode::Kind::kComment) {
       out_ += L"<!--";
       out_ += node.text;
       out_ += L"-->";
-    } else if (&parent == inner_of_ && html_tags::Has(parent_tag, html_tags::kRawText)) {
+    } else if (&parent == inner_of_ && raw_text) {
       out_ += node.text;
-    } else if (html_tags::Has(parent_tag, html_tags::kRawText)) {
+    } else if (raw_text) {
       AppendRawText(out_, node.text, parent_tag);
     } else {
       AppendEscaped(out_, node.text, false);
