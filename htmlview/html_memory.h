@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
-// The storage of the in-process documents. Their many small blocks (elements,
-// child and attribute arrays, texts) come from lists of freed blocks of the
-// same size, which are kept for the next document instead of going back to
-// the system heap: a page of many rows built again and again then reuses its
-// memory instead of having it mapped and cleared anew, and the work of a page
-// grows with its rows alone. Any thread; larger blocks go to the heap.
+// The storage of the in-process documents. Their blocks (elements, child and
+// attribute arrays, texts, the text of a page sent to the view) come from
+// lists of freed blocks of the same size, which are kept for the next page
+// instead of going back to the system heap: a page of many rows built again
+// and again then reuses its memory instead of having it mapped and cleared
+// anew, and the work of a page grows with its rows alone. Any thread; blocks
+// over 64 MiB go to the heap.
 namespace html_memory {
 
 void* Allocate(std::size_t bytes);
