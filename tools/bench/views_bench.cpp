@@ -3,7 +3,7 @@
 // the view sends to the browser, the small and the large view timed in turn.
 // The rows are synthetic, filled through the cleaners' own types as a scan or
 // an erase would leave them.
-//   views_bench.exe [RUNS] [CLEANER]   (default 7 runs, every cleaner)
+//   views_bench.exe [RUNS] [CLEANER]   (default 9 runs, every cleaner)
 // Prints one BENCH line per measurement.
 #include <windows.h>
 
@@ -229,15 +229,17 @@ double Median(std::vector<double> times) {
   return times[times.size() / 2];
 }
 
-// The medians of the small and the large view, timed in turn so that both
-// see the same load of the machine.
-std::pair<double, double> MedianSeconds(Filled& filled, bool report, int runs) {
+// The medians of the small and the large view, each cleaner filled once and
+// the two timed in turn, so that both see the same load of the machine and
+// neither finds its rows freshly made in the caches.
+std::pair<double, double> MedianSeconds(Filled& small_cleaner, Filled& large_cleaner, bool report,
+                                        int runs) {
+  small_cleaner.Fill(kSmall, report);
+  large_cleaner.Fill(kLarge, report);
   std::vector<double> small, large;
   for (int run = 0; run < runs; ++run) {
-    filled.Fill(kSmall, report);
-    small.push_back(RenderSeconds(filled.Plugin(), report));
-    filled.Fill(kLarge, report);
-    large.push_back(RenderSeconds(filled.Plugin(), report));
+    small.push_back(RenderSeconds(small_cleaner.Plugin(), report));
+    large.push_back(RenderSeconds(large_cleaner.Plugin(), report));
   }
   return {Median(small), Median(large)};
 }
@@ -254,10 +256,11 @@ std::function<std::unique_ptr<Filled>(CPluginOwner*)> Maker() {
 }
 
 void Measure(const Entry& entry, CPluginOwner* owner, int runs) {
-  std::unique_ptr<Filled> filled = entry.make(owner);
+  std::unique_ptr<Filled> small_cleaner = entry.make(owner);
+  std::unique_ptr<Filled> large_cleaner = entry.make(owner);
   for (bool report : {false, true}) {
     const char* what = report ? "report" : "details view";
-    auto [small, large] = MedianSeconds(*filled, report, runs);
+    auto [small, large] = MedianSeconds(*small_cleaner, *large_cleaner, report, runs);
     if (!entry.grows) {
       std::printf("BENCH|%ls %s (fixed rows)|%.4f|-|value<=0.05|%d\n", entry.id, what, large, runs);
     } else {
@@ -271,7 +274,7 @@ void Measure(const Entry& entry, CPluginOwner* owner, int runs) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  int runs = argc > 1 ? _wtoi(argv[1]) : 7;
+  int runs = argc > 1 ? _wtoi(argv[1]) : 9;
   const wchar_t* only = argc > 2 ? argv[2] : nullptr;
   if (runs < 3) return 2;
   const Entry entries[] = {
