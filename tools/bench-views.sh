@@ -4,7 +4,7 @@
 # 20,000 synthetic rows, in a Wine prefix of its own. The recycle bin shows
 # one row per fixed drive of the machine and the Netscape cache one totals
 # row: theirs are single figures.
-#   tools/bench-views.sh [RUNS] [CLEANER]   (default 9 runs, every cleaner)
+#   tools/bench-views.sh [RUNS] [CLEANER]   (default 11 runs, every cleaner)
 set -eu
 cd "$(dirname "$0")/.."
 

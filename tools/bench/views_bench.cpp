@@ -3,7 +3,7 @@
 // the view sends to the browser, the small and the large view timed in turn.
 // The rows are synthetic, filled through the cleaners' own types as a scan or
 // an erase would leave them.
-//   views_bench.exe [RUNS] [CLEANER]   (default 9 runs, every cleaner)
+//   views_bench.exe [RUNS] [CLEANER]   (default 11 runs, every cleaner)
 // Prints one BENCH line per measurement.
 #include <windows.h>
 
@@ -274,7 +274,7 @@ void Measure(const Entry& entry, CPluginOwner* owner, int runs) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  int runs = argc > 1 ? _wtoi(argv[1]) : 9;
+  int runs = argc > 1 ? _wtoi(argv[1]) : 11;
   const wchar_t* only = argc > 2 ? argv[2] : nullptr;
   if (runs < 3) return 2;
   const Entry entries[] = {
