@@ -124,7 +124,7 @@ class TagIndex {
   }
 
  private:
-  static constexpr size_t kLongest = 10;
+  static constexpr size_t kLongest = 10;  // "blockquote", "figcaption"
   static size_t Bucket(std::wstring_view name) {
     return static_cast<size_t>(name[0] - L'a') * (kLongest + 1) + name.size();
   }
