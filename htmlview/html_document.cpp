@@ -39,7 +39,7 @@ RefPtr<IHTMLDocument> IHTMLDocument::Create() {
 IHTMLDocument::IHTMLDocument() = default;
 
 IHTMLDocument::~IHTMLDocument() {
-  for (auto& [node_id, element] : elements_) HtmlTree::ForgetDocument(*element);
+  elements_.ForEach([](IHTMLElement& element) { HtmlTree::ForgetDocument(element); });
 }
 
 unsigned long IHTMLDocument::AddRef() { return ++references_; }
@@ -64,7 +64,7 @@ void IHTMLDocument::Load(const CString& html) {
 RefPtr<IHTMLElement> IHTMLDocument::getElementById(const wchar_t* id) const {
   if (!id || !*id) return nullptr;
   return RefPtr<IHTMLElement>(FindElement(*root_, [id](const IHTMLElement& element) {
-    const std::wstring* value = HtmlTree::FindAttribute(element, L"id");
+    const HtmlString* value = HtmlTree::FindAttribute(element, L"id");
     return value && *value == id;
   }));
 }
@@ -85,9 +85,9 @@ CString IHTMLDocument::get_title() const {
 }
 
 RefPtr<IHTMLElement> IHTMLDocument::FindByNodeId(uint64_t id) const {
-  auto found = elements_.find(id);
-  if (found == elements_.end() || !HtmlTree::IsConnected(*found->second)) return nullptr;
-  return RefPtr<IHTMLElement>(found->second);
+  IHTMLElement* found = elements_.Find(id);
+  if (!found || !HtmlTree::IsConnected(*found)) return nullptr;
+  return RefPtr<IHTMLElement>(found);
 }
 
 void IHTMLDocument::SetChangeListener(ChangeListener listener) { listener_ = std::move(listener); }

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 
 #include "framework/cstring.h"
 #include "framework/ref_ptr.h"
 #include "htmlview/html_element.h"
+#include "htmlview/html_node_table.h"
 
 // An in-process HTML document: an HTML element with HEAD and BODY, read and
 // changed synchronously on the user-interface thread.
@@ -48,7 +48,7 @@ class IHTMLDocument {
 
   unsigned long references_ = 0;
   uint64_t next_node_id_ = 1;
-  std::unordered_map<uint64_t, IHTMLElement*> elements_;  // every live element made here
+  HtmlNodeTable elements_;  // every live element made here
   RefPtr<IHTMLElement> root_;
   ChangeListener listener_;
 };

@@ -28,14 +28,19 @@ bool IsTruthValueFalse(const CString& value) {
 }  // namespace
 
 IHTMLElement::IHTMLElement(IHTMLDocument* document, std::wstring tag, uint64_t node_id)
-    : document_(document), node_id_(node_id), tag_(std::move(tag)) {}
+    : document_(document),
+      node_id_(node_id),
+      tag_(std::move(tag)),
+      tag_flags_(html_tags::FlagsOf(tag_)) {}
+
+bool IHTMLElement::IsVoid() const { return tag_flags_ & html_tags::kVoid; }
 
 IHTMLElement::~IHTMLElement() {
   if (document_) HtmlTree::Unregister(*document_, node_id_);
   // Children held by nobody else go down here, one at a time, so that a deep
   // tree does not recurse.
   std::vector<RefPtr<IHTMLElement>> orphans;
-  auto take_children = [&orphans](std::vector<HtmlNode>& children) {
+  auto take_children = [&orphans](HtmlNodes& children) {
     for (HtmlNode& child : children) {
       if (child.element) orphans.push_back(std::move(child.element));
     }
@@ -69,7 +74,7 @@ CString IHTMLElement::get_id() const { return getAttribute(L"id"); }
 CString IHTMLElement::get_innerHTML() const { return SerializeInnerHtml(*this, false); }
 
 void IHTMLElement::put_innerHTML(const CString& html) {
-  if (html_tags::Has(tag_, html_tags::kVoid)) return;
+  if (IsVoid()) return;
   HtmlTree::RemoveChildren(*this);
   ParseFragment(*this, html.str());
   NotifyChanged();
@@ -82,7 +87,7 @@ CString IHTMLElement::get_innerText() const {
 }
 
 void IHTMLElement::put_innerText(const CString& text) {
-  if (html_tags::Has(tag_, html_tags::kVoid)) return;
+  if (IsVoid()) return;
   HtmlTree::RemoveChildren(*this);
   HtmlTree::AppendText(*this, text.str());
   NotifyChanged();
@@ -97,8 +102,8 @@ CString IHTMLElement::getAttribute(const wchar_t* name) const {
   if (tag_ == L"input" && EqualsNoCase(name, L"checked")) {
     return hasAttribute(name) ? L"true" : L"false";
   }
-  const std::wstring* value = HtmlTree::FindAttribute(*this, name);
-  return value ? CString(*value) : CString();
+  const HtmlString* value = HtmlTree::FindAttribute(*this, name);
+  return value ? CString(std::wstring_view(*value)) : CString();
 }
 
 void IHTMLElement::setAttribute(const wchar_t* name, const CString& value) {
@@ -108,7 +113,7 @@ void IHTMLElement::setAttribute(const wchar_t* name, const CString& value) {
   if (checked_state && IsTruthValueFalse(value)) {
     HtmlTree::RemoveAttribute(*this, lower);
   } else {
-    HtmlTree::SetAttribute(*this, lower, checked_state ? std::wstring() : value.str());
+    HtmlTree::SetAttribute(*this, lower, checked_state ? std::wstring_view() : value.str());
   }
   NotifyChanged();
 }
@@ -126,7 +131,7 @@ bool IHTMLElement::insertAdjacentElement(const wchar_t* where, IHTMLElement* ele
   IHTMLElement* parent = nullptr;
   size_t index = 0;
   if (EqualsNoCase(where, L"afterBegin") || EqualsNoCase(where, L"beforeEnd")) {
-    if (html_tags::Has(tag_, html_tags::kVoid)) return false;
+    if (IsVoid()) return false;
     parent = this;
     index = EqualsNoCase(where, L"afterBegin") ? 0 : children_.size();
   } else if (EqualsNoCase(where, L"beforeBegin") || EqualsNoCase(where, L"afterEnd")) {

@@ -5,6 +5,7 @@
 
 #include "framework/cstring.h"
 #include "framework/ref_ptr.h"
+#include "htmlview/html_memory.h"
 
 class IHTMLDocument;
 struct HtmlAttribute;
@@ -62,17 +63,22 @@ class IHTMLElement {
   IHTMLElement(IHTMLDocument* document, std::wstring tag, uint64_t node_id);
   ~IHTMLElement();
 
+  static void* operator new(std::size_t bytes) { return html_memory::Allocate(bytes); }
+  static void operator delete(void* block, std::size_t bytes) { html_memory::Free(block, bytes); }
+
   // Tells the document's listener that this element's subtree changed.
   void NotifyChanged();
   bool IsTag(const wchar_t* tag) const { return tag_ == tag; }
+  bool IsVoid() const;
 
   unsigned long references_ = 0;
   IHTMLDocument* document_;
   IHTMLElement* parent_ = nullptr;
   uint64_t node_id_;
-  std::wstring tag_;  // ASCII lower case
-  std::vector<HtmlAttribute> attributes_;
-  std::vector<HtmlNode> children_;
+  std::wstring tag_;    // ASCII lower case
+  unsigned tag_flags_;  // html_tags::FlagsOf(tag_)
+  std::vector<HtmlAttribute, HtmlAllocator<HtmlAttribute>> attributes_;
+  std::vector<HtmlNode, HtmlAllocator<HtmlNode>> children_;
 };
 
 // HTML text of an element with its children (outer) or of its children alone (inner).

@@ -7,18 +7,15 @@ namespace {
 const Placeholder* MatchAt(std::wstring_view rest,
                            std::initializer_list<Placeholder> placeholders) {
   for (const Placeholder& placeholder : placeholders) {
-    std::wstring_view name(placeholder.name);
-    if (!name.empty() && rest.substr(0, name.size()) == name) return &placeholder;
+    if (!placeholder.name.empty() && rest.starts_with(placeholder.name)) return &placeholder;
   }
   return nullptr;
 }
 
-}  // namespace
-
-CString FillPlaceholders(const CString& text, std::initializer_list<Placeholder> placeholders) {
-  std::wstring_view source(text.str());
-  std::wstring filled;
-  filled.reserve(source.size());
+// Calls plain(text) and value(text) for the pieces of the filled text in order.
+template <typename Plain, typename Value>
+void ForEachPiece(std::wstring_view source, std::initializer_list<Placeholder> placeholders,
+                  Plain plain_piece, Value value_piece) {
   size_t plain = 0;
   for (size_t at = source.find(L'#'); at != std::wstring_view::npos;) {
     const Placeholder* match = MatchAt(source.substr(at), placeholders);
@@ -26,10 +23,25 @@ CString FillPlaceholders(const CString& text, std::initializer_list<Placeholder>
       at = source.find(L'#', at + 1);
       continue;
     }
-    filled.append(source.substr(plain, at - plain)).append(match->value.str());
-    plain = at + wcslen(match->name);
+    plain_piece(source.substr(plain, at - plain));
+    value_piece(match->value);
+    plain = at + match->name.size();
     at = source.find(L'#', plain);
   }
-  filled.append(source.substr(plain));
+  plain_piece(source.substr(plain));
+}
+
+}  // namespace
+
+CString FillPlaceholders(const CString& text, std::initializer_list<Placeholder> placeholders) {
+  std::wstring_view source(text.str());
+  // Measured first, so that a page with a long value is written once.
+  size_t length = 0;
+  auto measure = [&length](std::wstring_view piece) { length += piece.size(); };
+  ForEachPiece(source, placeholders, measure, measure);
+  std::wstring filled;
+  filled.reserve(length);
+  auto append = [&filled](std::wstring_view piece) { filled.append(piece); };
+  ForEachPiece(source, placeholders, append, append);
   return CString(std::move(filled));
 }

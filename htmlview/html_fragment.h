@@ -1,13 +1,22 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 #include "framework/cstring.h"
 
-// One "#name#" placeholder of a fragment and its value.
+// One "#name#" placeholder of a fragment and its value. The value is not
+// copied: it must outlive the call it is given to, as a temporary of the
+// call's own expression does.
 struct Placeholder {
-  const wchar_t* name;  // with its '#' signs
-  CString value;
+  Placeholder(std::wstring_view name, const CString& value) : name(name), value(value.str()) {}
+  Placeholder(std::wstring_view name, const std::wstring& value) : name(name), value(value) {}
+  Placeholder(std::wstring_view name, const wchar_t* value)
+      : name(name), value(value ? value : L"") {}
+
+  std::wstring_view name;  // with its '#' signs
+  std::wstring_view value;
 };
 
 // Replaces every occurrence of each placeholder in one pass from left to

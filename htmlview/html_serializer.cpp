@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "htmlview/html_element.h"
+#include "htmlview/html_memory.h"
 #include "htmlview/html_tags.h"
 #include "htmlview/html_tree.h"
 
@@ -26,7 +27,7 @@ const wchar_t* EscapeOf(wchar_t c, bool in_attribute) {
   }
 }
 
-void AppendEscaped(std::wstring& out, std::wstring_view text, bool in_attribute) {
+void AppendEscaped(HtmlString& out, std::wstring_view text, bool in_attribute) {
   size_t plain = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const wchar_t* escape = EscapeOf(text[i], in_attribute);
@@ -41,7 +42,7 @@ void AppendEscaped(std::wstring& out, std::wstring_view text, bool in_attribute)
 // Script and style text goes out as it is, except that inside a larger piece of
 // HTML an end tag of its own element is broken up ("<\/script>"), so that the
 // text cannot end early.
-void AppendRawText(std::wstring& out, std::wstring_view text, std::wstring_view tag) {
+void AppendRawText(HtmlString& out, std::wstring_view text, std::wstring_view tag) {
   size_t plain = 0;
   for (size_t at = text.find(L"</"); at != std::wstring_view::npos; at = text.find(L"</", at + 1)) {
     size_t after = at + 2 + tag.size();
@@ -74,18 +75,19 @@ class Serializer {
     }
     if (with_node_ids_) AppendAttribute(kNodeIdAttribute, std::to_wstring(element.GetNodeId()));
     out_ += L'>';
-    return !html_tags::Has(tag, html_tags::kVoid);
+    return !(HtmlTree::TagFlags(element) & html_tags::kVoid);
   }
 
   void Node(const HtmlNode& node, const IHTMLElement& parent) {
     const std::wstring& parent_tag = HtmlTree::Tag(parent);
+    const bool raw_text = HtmlTree::TagFlags(parent) & html_tags::kRawText;
     if (node.kind == HtmlNode::Kind::kComment) {
       out_ += L"<!--";
       out_ += node.text;
       out_ += L"-->";
-    } else if (&parent == inner_of_ && html_tags::Has(parent_tag, html_tags::kRawText)) {
+    } else if (&parent == inner_of_ && raw_text) {
       out_ += node.text;
-    } else if (html_tags::Has(parent_tag, html_tags::kRawText)) {
+    } else if (raw_text) {
       AppendRawText(out_, node.text, parent_tag);
     } else {
       AppendEscaped(out_, node.text, false);
@@ -98,7 +100,8 @@ class Serializer {
     out_ += L'>';
   }
 
-  CString Take() { return CString(std::move(out_)); }
+  // Written out once at its length; the growing text stays for the next page.
+  CString Take() { return CString(std::wstring_view(out_)); }
 
  private:
   void AppendAttribute(std::wstring_view name, std::wstring_view value) {
@@ -111,7 +114,7 @@ class Serializer {
 
   bool with_node_ids_;
   const IHTMLElement* inner_of_;
-  std::wstring out_;
+  HtmlString out_;
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "htmlview/html_tags.h"
 
-#include <unordered_map>
+#include <vector>
 
 namespace html_tags {
 
@@ -105,16 +105,42 @@ bool IsNameBreaker(wchar_t c) {
          c == L'>' || c == L'/' || c == L'=';
 }
 
+// The known tags by first letter and length: a handful of names to compare at most.
+class TagIndex {
+ public:
+  TagIndex() {
+    for (const TagInfo& info : kTags) {
+      std::wstring_view name(info.name);
+      buckets_[Bucket(name)].push_back({name, info.flags});
+    }
+  }
+
+  unsigned FlagsOf(std::wstring_view tag) const {
+    if (tag.empty() || tag.size() > kLongest || tag[0] < L'a' || tag[0] > L'z') return 0;
+    for (const Entry& entry : buckets_[Bucket(tag)]) {
+      if (tag == entry.name) return entry.flags;
+    }
+    return 0;
+  }
+
+ private:
+  static constexpr size_t kLongest = 10;  // "blockquote", "figcaption"
+  static size_t Bucket(std::wstring_view name) {
+    return static_cast<size_t>(name[0] - L'a') * (kLongest + 1) + name.size();
+  }
+
+  struct Entry {
+    std::wstring_view name;
+    unsigned flags;
+  };
+  std::vector<Entry> buckets_[26 * (kLongest + 1)];
+};
+
 }  // namespace
 
 unsigned FlagsOf(std::wstring_view tag) {
-  static const std::unordered_map<std::wstring_view, unsigned> table = [] {
-    std::unordered_map<std::wstring_view, unsigned> map;
-    for (const TagInfo& info : kTags) map.emplace(info.name, info.flags);
-    return map;
-  }();
-  auto found = table.find(tag);
-  return found == table.end() ? 0 : found->second;
+  static const TagIndex index;
+  return index.FlagsOf(tag);
 }
 
 std::wstring AsciiLower(std::wstring_view text) {

@@ -12,7 +12,7 @@ namespace {
 
 bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
 
-bool HasAttribute(const std::vector<HtmlAttribute>& attributes, const std::wstring& name) {
+bool HasAttribute(const HtmlAttributes& attributes, const HtmlString& name) {
   for (const HtmlAttribute& attribute : attributes) {
     if (attribute.name == name) return true;
   }
@@ -160,7 +160,7 @@ bool HtmlTokenizer::ReadTag(HtmlToken& token, bool end_tag) {
     ++end;
   }
   pos_ = end;
-  std::vector<HtmlAttribute>* attributes = end_tag ? &ignored_attributes_ : &token.attributes;
+  HtmlAttributes* attributes = end_tag ? &ignored_attributes_ : &token.attributes;
   attributes->clear();
   if (!ReadAttributes(attributes)) return false;  // the input ended inside the tag: dropped
   token.type = end_tag ? HtmlToken::Type::kEndTag : HtmlToken::Type::kStartTag;
@@ -169,7 +169,7 @@ bool HtmlTokenizer::ReadTag(HtmlToken& token, bool end_tag) {
   return true;
 }
 
-bool HtmlTokenizer::ReadAttributes(std::vector<HtmlAttribute>* attributes) {
+bool HtmlTokenizer::ReadAttributes(HtmlAttributes* attributes) {
   auto skip_whitespace = [this] {
     while (pos_ < input_.size() && IsAsciiWhitespace(input_[pos_])) ++pos_;
   };
@@ -190,7 +190,8 @@ bool HtmlTokenizer::ReadAttributes(std::vector<HtmlAttribute>* attributes) {
       ++pos_;
     }
     HtmlAttribute attribute;
-    attribute.name = AsciiLower(input_.substr(name_start, pos_ - name_start));
+    attribute.name = input_.substr(name_start, pos_ - name_start);
+    for (wchar_t& c : attribute.name) c = html_tags::AsciiLower(c);
     skip_whitespace();
     if (pos_ < input_.size() && input_[pos_] == L'=') {
       ++pos_;
@@ -201,7 +202,7 @@ bool HtmlTokenizer::ReadAttributes(std::vector<HtmlAttribute>* attributes) {
   }
 }
 
-void HtmlTokenizer::ReadAttributeValue(std::wstring& value) {
+void HtmlTokenizer::ReadAttributeValue(HtmlString& value) {
   if (pos_ >= input_.size()) return;
   wchar_t quote = input_[pos_];
   if (quote == L'"' || quote == L'\'') {
@@ -219,14 +220,16 @@ void HtmlTokenizer::ReadAttributeValue(std::wstring& value) {
   AppendText(start, pos_, true, value);
 }
 
-void HtmlTokenizer::AppendText(size_t from, size_t to, bool decode, std::wstring& out) const {
+void HtmlTokenizer::AppendText(size_t from, size_t to, bool decode, HtmlString& out) const {
   std::wstring_view text = input_.substr(0, to);
   while (from < to) {
     size_t amp = decode ? text.find(L'&', from) : std::wstring_view::npos;
     if (amp == std::wstring_view::npos) amp = to;
     out.append(text.substr(from, amp - from));
     if (amp == to) break;
-    size_t used = DecodeCharacterReference(text, amp, out);
+    std::wstring decoded;
+    size_t used = DecodeCharacterReference(text, amp, decoded);
+    out.append(decoded);
     if (used == 0) {
       out += L'&';
       used = 1;

@@ -9,9 +9,9 @@
 struct HtmlToken {
   enum class Type { kText, kStartTag, kEndTag, kComment, kDoctype };
   Type type = Type::kText;
-  std::wstring name;                      // tag name, ASCII lower case
-  std::wstring data;                      // text or comment, references decoded
-  std::vector<HtmlAttribute> attributes;  // start tags; the first of equal names wins
+  std::wstring name;          // tag name, ASCII lower case
+  HtmlString data;            // text or comment, references decoded
+  HtmlAttributes attributes;  // start tags; the first of equal names wins
 };
 
 // Splits HTML text into tokens. The content of SCRIPT and STYLE is text up to
@@ -39,11 +39,11 @@ class HtmlTokenizer {
   // Reads the markup at pos_; false when it gives no token.
   bool ReadMarkup(HtmlToken& token);
   bool ReadTag(HtmlToken& token, bool end_tag);
-  bool ReadAttributes(std::vector<HtmlAttribute>* attributes);
-  void ReadAttributeValue(std::wstring& value);
+  bool ReadAttributes(HtmlAttributes* attributes);
+  void ReadAttributeValue(HtmlString& value);
   void ReadBogusComment(HtmlToken& token, size_t data_start);
   // Appends input_[from, to) to out, decoding references when asked.
-  void AppendText(size_t from, size_t to, bool decode, std::wstring& out) const;
+  void AppendText(size_t from, size_t to, bool decode, HtmlString& out) const;
   size_t FindRawTextEnd() const;
 
   std::wstring_view input_;
@@ -51,5 +51,5 @@ class HtmlTokenizer {
   size_t pos_ = 0;
   Content content_ = Content::kData;
   std::wstring end_tag_;  // the tag whose end tag ends raw text; empty: none does
-  std::vector<HtmlAttribute> ignored_attributes_;
+  HtmlAttributes ignored_attributes_;
 };

@@ -7,25 +7,26 @@
 RefPtr<IHTMLElement> HtmlTree::NewElement(IHTMLDocument* document, std::wstring tag) {
   uint64_t node_id = document ? document->next_node_id_++ : 0;
   RefPtr<IHTMLElement> element(new IHTMLElement(document, std::move(tag), node_id));
-  if (document) document->elements_.emplace(node_id, element.Get());
+  if (document) document->elements_.Add(node_id, element.Get());
   return element;
 }
 
-const std::wstring* HtmlTree::FindAttribute(const IHTMLElement& element, std::wstring_view name) {
+const HtmlString* HtmlTree::FindAttribute(const IHTMLElement& element, std::wstring_view name) {
   for (const HtmlAttribute& attribute : element.attributes_) {
     if (html_tags::EqualsNoCase(attribute.name, name)) return &attribute.value;
   }
   return nullptr;
 }
 
-void HtmlTree::SetAttribute(IHTMLElement& element, std::wstring_view name, std::wstring value) {
+void HtmlTree::SetAttribute(IHTMLElement& element, std::wstring_view name,
+                            std::wstring_view value) {
   for (HtmlAttribute& attribute : element.attributes_) {
     if (attribute.name == name) {
-      attribute.value = std::move(value);
+      attribute.value = value;
       return;
     }
   }
-  element.attributes_.push_back({std::wstring(name), std::move(value)});
+  element.attributes_.push_back({HtmlString(name), HtmlString(value)});
 }
 
 bool HtmlTree::RemoveAttribute(IHTMLElement& element, std::wstring_view name) {
@@ -34,8 +35,7 @@ bool HtmlTree::RemoveAttribute(IHTMLElement& element, std::wstring_view name) {
          }) > 0;
 }
 
-void HtmlTree::MergeAttributes(IHTMLElement& element,
-                               const std::vector<HtmlAttribute>& attributes) {
+void HtmlTree::MergeAttributes(IHTMLElement& element, const HtmlAttributes& attributes) {
   for (const HtmlAttribute& attribute : attributes) {
     if (!FindAttribute(element, attribute.name)) element.attributes_.push_back(attribute);
   }
@@ -47,16 +47,16 @@ void HtmlTree::AppendElement(IHTMLElement& parent, RefPtr<IHTMLElement> child) {
 
 void HtmlTree::AppendText(IHTMLElement& parent, std::wstring_view text) {
   if (text.empty()) return;
-  std::vector<HtmlNode>& children = parent.children_;
+  HtmlNodes& children = parent.children_;
   if (!children.empty() && children.back().kind == HtmlNode::Kind::kText) {
     children.back().text += text;
   } else {
-    children.push_back({HtmlNode::Kind::kText, nullptr, std::wstring(text)});
+    children.push_back({HtmlNode::Kind::kText, nullptr, HtmlString(text)});
   }
 }
 
-void HtmlTree::AppendComment(IHTMLElement& parent, std::wstring text) {
-  parent.children_.push_back({HtmlNode::Kind::kComment, nullptr, std::move(text)});
+void HtmlTree::AppendComment(IHTMLElement& parent, std::wstring_view text) {
+  parent.children_.push_back({HtmlNode::Kind::kComment, nullptr, HtmlString(text)});
 }
 
 void HtmlTree::InsertElement(IHTMLElement& parent, size_t index, RefPtr<IHTMLElement> child) {
@@ -74,7 +74,7 @@ void HtmlTree::Detach(IHTMLElement& element) {
 }
 
 void HtmlTree::RemoveChildren(IHTMLElement& parent) {
-  std::vector<HtmlNode> children;
+  HtmlNodes children;
   children.swap(parent.children_);
   for (HtmlNode& child : children) {
     if (child.element) child.element->parent_ = nullptr;
@@ -82,7 +82,7 @@ void HtmlTree::RemoveChildren(IHTMLElement& parent) {
 }
 
 size_t HtmlTree::IndexInParent(const IHTMLElement& child) {
-  const std::vector<HtmlNode>& siblings = child.parent_->children_;
+  const HtmlNodes& siblings = child.parent_->children_;
   auto found = std::find_if(siblings.begin(), siblings.end(), [&child](const HtmlNode& node) {
     return node.element.Get() == &child;
   });
@@ -97,7 +97,7 @@ bool HtmlTree::IsConnected(const IHTMLElement& element) {
 }
 
 void HtmlTree::Unregister(IHTMLDocument& document, uint64_t node_id) {
-  document.elements_.erase(node_id);
+  document.elements_.Remove(node_id);
 }
 
 void HtmlTree::Notify(const IHTMLDocument& document, IHTMLElement& changed) {

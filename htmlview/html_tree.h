@@ -10,10 +10,11 @@
 #include "framework/ref_ptr.h"
 #include "htmlview/html_document.h"
 #include "htmlview/html_element.h"
+#include "htmlview/html_memory.h"
 
 struct HtmlAttribute {
-  std::wstring name;  // ASCII lower case
-  std::wstring value;
+  HtmlString name;  // ASCII lower case
+  HtmlString value;
 };
 
 // One child of an element: an element, a run of text or a comment.
@@ -21,8 +22,11 @@ struct HtmlNode {
   enum class Kind { kElement, kText, kComment };
   Kind kind;
   RefPtr<IHTMLElement> element;  // kElement
-  std::wstring text;             // kText, kComment
+  HtmlString text;               // kText, kComment
 };
+
+using HtmlNodes = std::vector<HtmlNode, HtmlAllocator<HtmlNode>>;
+using HtmlAttributes = std::vector<HtmlAttribute, HtmlAllocator<HtmlAttribute>>;
 
 class HtmlTree {
  public:
@@ -30,22 +34,25 @@ class HtmlTree {
   static RefPtr<IHTMLElement> NewElement(IHTMLDocument* document, std::wstring tag);
 
   static const std::wstring& Tag(const IHTMLElement& element) { return element.tag_; }
-  static const std::vector<HtmlNode>& Children(const IHTMLElement& element) {
-    return element.children_;
-  }
-  static const std::vector<HtmlAttribute>& Attributes(const IHTMLElement& element) {
+  static unsigned TagFlags(const IHTMLElement& element) { return element.tag_flags_; }
+  static const HtmlNodes& Children(const IHTMLElement& element) { return element.children_; }
+  static const HtmlAttributes& Attributes(const IHTMLElement& element) {
     return element.attributes_;
   }
-  static const std::wstring* FindAttribute(const IHTMLElement& element, std::wstring_view name);
+  static const HtmlString* FindAttribute(const IHTMLElement& element, std::wstring_view name);
   // Sets or replaces; the name must be ASCII lower case.
-  static void SetAttribute(IHTMLElement& element, std::wstring_view name, std::wstring value);
+  static void SetAttribute(IHTMLElement& element, std::wstring_view name, std::wstring_view value);
   static bool RemoveAttribute(IHTMLElement& element, std::wstring_view name);
+  // Gives a new element its attributes, of distinct names.
+  static void TakeAttributes(IHTMLElement& element, HtmlAttributes attributes) {
+    element.attributes_ = std::move(attributes);
+  }
   // Adds the attributes the element does not have yet.
-  static void MergeAttributes(IHTMLElement& element, const std::vector<HtmlAttribute>& attributes);
+  static void MergeAttributes(IHTMLElement& element, const HtmlAttributes& attributes);
 
   static void AppendElement(IHTMLElement& parent, RefPtr<IHTMLElement> child);
   static void AppendText(IHTMLElement& parent, std::wstring_view text);  // joins a text before it
-  static void AppendComment(IHTMLElement& parent, std::wstring text);
+  static void AppendComment(IHTMLElement& parent, std::wstring_view text);
   static void InsertElement(IHTMLElement& parent, size_t index, RefPtr<IHTMLElement> child);
   // Takes the element out of its parent's children; nothing when it has no parent.
   static void Detach(IHTMLElement& element);
@@ -69,7 +76,7 @@ IHTMLElement* FindElement(const IHTMLElement& top, Match match) {
     const IHTMLElement* element = pending.back();
     pending.pop_back();
     if (match(*element)) return const_cast<IHTMLElement*>(element);
-    const std::vector<HtmlNode>& children = HtmlTree::Children(*element);
+    const HtmlNodes& children = HtmlTree::Children(*element);
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
       if (child->kind == HtmlNode::Kind::kElement) pending.push_back(child->element.Get());
     }
@@ -89,7 +96,7 @@ void WalkChildren(const IHTMLElement& top, Visitor& visitor) {
   std::vector<Frame> frames{{&top, 0}};
   while (!frames.empty()) {
     Frame& frame = frames.back();
-    const std::vector<HtmlNode>& children = HtmlTree::Children(*frame.element);
+    const HtmlNodes& children = HtmlTree::Children(*frame.element);
     if (frame.next == children.size()) {
       const IHTMLElement* done = frame.element;
       frames.pop_back();

@@ -30,7 +30,7 @@ class TreeBuilder {
   explicit TreeBuilder(IHTMLElement& root) { Open(root); }
 
   size_t Depth() const { return stack_.size(); }
-  void Process(const HtmlToken& token);
+  void Process(HtmlToken& token);
 
  private:
   enum class Scope { kDefault, kButton, kListItem, kTable };
@@ -40,15 +40,14 @@ class TreeBuilder {
     unsigned flags;
   };
 
-  void Open(IHTMLElement& element) {
-    stack_.push_back({&element, html_tags::FlagsOf(HtmlTree::Tag(element))});
-  }
+  void Open(IHTMLElement& element) { stack_.push_back({&element, HtmlTree::TagFlags(element)}); }
   IHTMLElement& Current() const { return *stack_.back().element; }
   const std::wstring& TagAt(size_t index) const { return HtmlTree::Tag(*stack_[index].element); }
   bool HasFlag(size_t index, html_tags::Flag flag) const { return stack_[index].flags & flag; }
-  // Appends a new element to the current one and, unless it is void, opens it.
-  // False when the depth limit drops it.
-  bool Insert(const std::wstring& tag, const std::vector<HtmlAttribute>& attributes = {});
+  // Appends a new element, with the attributes taken from `attributes` if
+  // given, to the current one and, unless it is void, opens it. False when
+  // the depth limit drops it.
+  bool Insert(const std::wstring& tag, HtmlAttributes* attributes = nullptr);
   void CloseAbove(size_t index) { stack_.resize(index + 1); }
   void CloseFrom(size_t index) { stack_.resize(index); }
   // Index of the open element `tag` within the scope; 0 (the bottom) when none.
@@ -58,8 +57,8 @@ class TreeBuilder {
   size_t NearestTableHolder() const;
   static constexpr size_t kNone = static_cast<size_t>(-1);
 
-  void StartTag(const HtmlToken& token);
-  void TablePartStartTag(const HtmlToken& token);
+  void StartTag(HtmlToken& token);
+  void TablePartStartTag(HtmlToken& token);
   void EndTag(const std::wstring& tag);
   void CloseParagraph();
   void CloseListItem(std::initializer_list<const wchar_t*> items);
@@ -67,7 +66,7 @@ class TreeBuilder {
   std::vector<OpenElement> stack_;
 };
 
-void TreeBuilder::Process(const HtmlToken& token) {
+void TreeBuilder::Process(HtmlToken& token) {
   switch (token.type) {
     case Type::kText:
       HtmlTree::AppendText(Current(), token.data);
@@ -86,11 +85,11 @@ void TreeBuilder::Process(const HtmlToken& token) {
   }
 }
 
-bool TreeBuilder::Insert(const std::wstring& tag, const std::vector<HtmlAttribute>& attributes) {
-  bool is_void = html_tags::Has(tag, html_tags::kVoid);
-  if (!is_void && stack_.size() >= kMaxParseDepth) return false;
+bool TreeBuilder::Insert(const std::wstring& tag, HtmlAttributes* attributes) {
+  if (stack_.size() >= kMaxParseDepth && !html_tags::Has(tag, html_tags::kVoid)) return false;
   RefPtr<IHTMLElement> element = HtmlTree::NewElement(Current().GetDocument(), tag);
-  HtmlTree::MergeAttributes(*element, attributes);
+  const bool is_void = HtmlTree::TagFlags(*element) & html_tags::kVoid;
+  if (attributes) HtmlTree::TakeAttributes(*element, std::move(*attributes));
   IHTMLElement& opened = *element;
   HtmlTree::AppendElement(Current(), std::move(element));
   if (!is_void) Open(opened);
@@ -146,7 +145,7 @@ void TreeBuilder::CloseListItem(std::initializer_list<const wchar_t*> items) {
   }
 }
 
-void TreeBuilder::StartTag(const HtmlToken& token) {
+void TreeBuilder::StartTag(HtmlToken& token) {
   const std::wstring& tag = token.name;
   if (IsOneOf(tag, {L"html", L"head", L"body"})) return;
   unsigned flags = FlagsOf(tag);
@@ -167,13 +166,13 @@ void TreeBuilder::StartTag(const HtmlToken& token) {
   if (tag == L"optgroup" && HtmlTree::Tag(Current()) == L"optgroup" && stack_.size() > 1) {
     stack_.pop_back();
   }
-  Insert(tag, token.attributes);
+  Insert(tag, &token.attributes);
 }
 
 // A table part goes into the nearest open table structure, with the TBODY and TR
 // it needs; cells, rows and sections still open there are closed first. Without
 // an open table it is dropped.
-void TreeBuilder::TablePartStartTag(const HtmlToken& token) {
+void TreeBuilder::TablePartStartTag(HtmlToken& token) {
   const std::wstring& tag = token.name;
   bool is_cell = tag == L"td" || tag == L"th";
   for (;;) {
@@ -186,7 +185,7 @@ void TreeBuilder::TablePartStartTag(const HtmlToken& token) {
       CloseAbove(nearest);
       if (holder == L"table" && (is_cell || tag == L"tr") && !Insert(L"tbody")) return;
       if (holder != L"tr" && is_cell && !Insert(L"tr")) return;
-      Insert(tag, token.attributes);
+      Insert(tag, &token.attributes);
       return;
     }
     if (nearest == 0) return;

@@ -1,0 +1,302 @@
+// Times every cleaner's details view and report for 2,000 and 20,000 rows:
+// the cleaner's own render into the in-process DOM, then the serialization
+// the view sends to the browser, the small and the large view timed in turn.
+// The rows are synthetic, filled through the cleaners' own types as a scan or
+// an erase would leave them.
+//   views_bench.exe [RUNS] [CLEANER]   (default 11 runs, every cleaner)
+// Prints one BENCH line per measurement.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cleaners/browsers/domain_view.h"
+#include "cleaners/browsers/ie_cookies_plugin.h"
+#include "cleaners/browsers/ie_file_cache_plugin.h"
+#include "cleaners/browsers/ie_forms_autocomplete_plugin.h"
+#include "cleaners/browsers/ie_history_plugin.h"
+#include "cleaners/browsers/netscape_cache_plugin.h"
+#include "cleaners/browsers/netscape_cookies_plugin.h"
+#include "cleaners/browsers/netscape_forms_plugin.h"
+#include "cleaners/browsers/netscape_history_plugin.h"
+#include "cleaners/browsers/web_lists.h"
+#include "cleaners/system/message_history_plugin.h"
+#include "cleaners/system/ms_office_rec_used_plugin.h"
+#include "cleaners/system/recycle_bin_plugin.h"
+#include "cleaners/system/win_rec_used_plugin.h"
+#include "engine/custom_plugin.h"
+#include "htmlview/html_document.h"
+#include "htmlview/html_element.h"
+#include "tools/bench/bench_support.h"
+
+namespace {
+
+constexpr int kSmall = 2000;
+constexpr int kLarge = 20000;
+
+std::wstring Host(int number) { return L"site" + std::to_wstring(number) + L".bench.example"; }
+
+std::wstring FilePath(const wchar_t* folder, int number) {
+  return std::wstring(L"C:\\Documents and Settings\\user\\") + folder + L"\\file" +
+         std::to_wstring(number) + L".txt";
+}
+
+// A cleaner with its rows as a scan (or an erase) left them.
+class Filled {
+ public:
+  virtual ~Filled() = default;
+  virtual CPlugin& Plugin() = 0;
+  // Rows of the details view; the report shows each of them as erased.
+  virtual void Fill(int rows, bool erased) = 0;
+};
+
+void FillDomains(CDomainMap& domains, DomainView& view, int rows, bool erased) {
+  view.clear();
+  domains.clear();
+  for (int d = 0; d < rows; ++d) {
+    CDomainEntry& entry = domains[Host(d)];
+    entry.name = Host(d);
+    entry.count = 1 + d % 7;
+    entry.hits = 3 + d % 11;
+    entry.size = 1000u * static_cast<uint32_t>(1 + d % 13);
+    entry.lastAccess = {static_cast<DWORD>(d) * 1000u, 30000000u};
+    entry.state = erased ? (d % 50 ? kDomainErased : kDomainFailed) : kDomainKeep;
+  }
+  BuildDomainView(domains, view, &CompareDomainsBySize);
+}
+
+template <typename Cleaner>
+class DomainBench : public Cleaner, public Filled {
+ public:
+  explicit DomainBench(CPluginOwner* owner) : Cleaner(owner) {}
+  CPlugin& Plugin() override { return *this; }
+  void Fill(int rows, bool erased) override {
+    FillDomains(this->domains, this->view, rows, erased);
+    this->state = erased ? kErased : kScanned;
+    if constexpr (requires { this->erased; }) this->erased = erased;
+  }
+};
+
+class NetscapeCacheBench : public CNetscapeFileCachePlugin, public Filled {
+ public:
+  using CNetscapeFileCachePlugin::CNetscapeFileCachePlugin;
+  CPlugin& Plugin() override { return *this; }
+  void Fill(int rows, bool erased) override {
+    files = rows;
+    size = 4096ull * static_cast<uint64_t>(rows);
+    state = erased ? kErased : kScanned;
+  }
+};
+
+RecentDocList Documents(const wchar_t* folder, int first, int count) {
+  RecentDocList docs;
+  for (int n = first; n < first + count; ++n) {
+    std::wstring path = FilePath(folder, n);
+    docs.push_back(RecentDoc{CString(L"file" + std::to_wstring(n) + L".txt"), CString(path),
+                             CString(path + L".lnk"), CString(L"Text Document")});
+  }
+  return docs;
+}
+
+class WinRecentBench : public CWinRecUsedPlugin, public Filled {
+ public:
+  using CWinRecUsedPlugin::CWinRecUsedPlugin;
+  CPlugin& Plugin() override { return *this; }
+  void Fill(int rows, bool erased_now) override {
+    documents = Documents(L"Recent", 0, rows);
+    erased = erased_now;
+    state = erased_now ? kErased : kScanned;
+  }
+};
+
+// Word's list and the Office lists share the rows.
+class OfficeRecentBench : public CMSOfficeRecUsedPlugin, public Filled {
+ public:
+  using CMSOfficeRecUsedPlugin::CMSOfficeRecUsedPlugin;
+  CPlugin& Plugin() override { return *this; }
+  void Fill(int rows, bool erased) override {
+    wordDocuments = Documents(L"Word", 0, rows / 2);
+    officeDocuments = Documents(L"Office", rows / 2, rows - rows / 2);
+    wordCleared = officeCleared = erased;
+    state = erased ? kErased : kScanned;
+  }
+};
+
+HistoryList HistoryFiles(const wchar_t* folder, int count, int32_t file_state) {
+  HistoryList list;
+  for (int n = 0; n < count; ++n) list.push_back({CString(FilePath(folder, n)), 2048, file_state});
+  return list;
+}
+
+// The three messengers share the rows.
+class MessengerBench : public CMessageHistoryPlugin, public Filled {
+ public:
+  using CMessageHistoryPlugin::CMessageHistoryPlugin;
+  CPlugin& Plugin() override { return *this; }
+  void Fill(int rows, bool erased) override {
+    int third = rows / 3;
+    HistoryList* found[] = {&icqLite5, &icqPro2003b, &msn70};
+    HistoryList* gone[] = {&erasedIcqLite5, &erasedIcqPro2003b, &erasedMsn70};
+    const wchar_t* folders[] = {L"ICQLite", L"ICQPro", L"MSN"};
+    for (int i = 0; i < 3; ++i) {
+      int count = i == 2 ? rows - 2 * third : third;
+      *found[i] = HistoryFiles(folders[i], count, kHistoryFound);
+      *gone[i] = erased ? HistoryFiles(folders[i], count, kHistoryDeleted) : HistoryList();
+    }
+    state = erased ? kErased : kScanned;
+  }
+};
+
+// The machine's own fixed drives, whatever the rows asked for.
+class RecycleBinBench : public CRecycleBinPlugin, public Filled {
+ public:
+  using CRecycleBinPlugin::CRecycleBinPlugin;
+  CPlugin& Plugin() override { return *this; }
+  void Fill(int, bool erased) override {
+    std::vector<CString> roots;
+    GetFixedDrives(&roots);
+    volumes.clear();
+    totals = {};
+    for (const CString& root : roots) {
+      RecycleBinInfo& bin = volumes[root];
+      bin = {erased ? kBinErased : kBinFound, 1 << 20, 100};
+      totals.bytes += bin.bytes;
+      totals.items += bin.items;
+    }
+    state = erased ? kErased : kScanned;
+  }
+  size_t Drives() const { return volumes.size(); }
+};
+
+// File rules and registry rules share the rows.
+class CustomBench : public CCustomPlugin, public Filled {
+ public:
+  using CCustomPlugin::CCustomPlugin;
+  CPlugin& Plugin() override { return *this; }
+  void Fill(int rows, bool erased) override {
+    data.fileRules.clear();
+    data.regRules.clear();
+    for (int i = 0; i < rows; ++i) {
+      int rule_state = erased ? kRuleErased : 0;
+      if (i % 2 == 0) {
+        CPluginFileRule rule;
+        rule.type = 2;
+        rule.expandedPath = L"C:\\bench\\folder" + std::to_wstring(i);
+        rule.mask = L"*.log";
+        rule.state = rule_state;
+        data.fileRules.push_back(rule);
+      } else {
+        CPluginRegRule rule;
+        rule.key = L"Software\\Bench\\Key" + std::to_wstring(i);
+        rule.valueName = L"Value";
+        rule.state = rule_state;
+        data.regRules.push_back(rule);
+      }
+    }
+    state = erased ? kErased : kScanned;
+  }
+};
+
+// One render as the program does it: into the details area of a page whose
+// listener keeps every changed element, then the area's text for the view.
+double RenderSeconds(CPlugin& cleaner, bool report) {
+  RefPtr<IHTMLDocument> document = IHTMLDocument::Create();
+  document->Load(L"<html><body><div id=DetailsArea></div></body></html>");
+  std::vector<RefPtr<IHTMLElement>> changed;
+  document->SetChangeListener(
+      [&changed](IHTMLElement& element) { changed.emplace_back(&element); });
+  RefPtr<IHTMLElement> area = document->getElementById(L"DetailsArea");
+  double start = Seconds();
+  if (report) {
+    cleaner.RenderReport(area);
+  } else {
+    cleaner.RenderDetails(area);
+  }
+  CString text = SerializeOuterHtml(*area, true);
+  double seconds = Seconds() - start;
+  if (text.IsEmpty()) std::printf("no page\n");
+  return seconds;
+}
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// The medians of the small and the large view, each cleaner filled once and
+// the two timed in turn, so that both see the same load of the machine and
+// neither finds its rows freshly made in the caches.
+std::pair<double, double> MedianSeconds(Filled& small_cleaner, Filled& large_cleaner, bool report,
+                                        int runs) {
+  small_cleaner.Fill(kSmall, report);
+  large_cleaner.Fill(kLarge, report);
+  std::vector<double> small, large;
+  for (int run = 0; run < runs; ++run) {
+    small.push_back(RenderSeconds(small_cleaner.Plugin(), report));
+    large.push_back(RenderSeconds(large_cleaner.Plugin(), report));
+  }
+  return {Median(small), Median(large)};
+}
+
+struct Entry {
+  const wchar_t* id;
+  std::function<std::unique_ptr<Filled>(CPluginOwner*)> make;
+  bool grows;  // false: the view's size does not follow the rows
+};
+
+template <typename T>
+std::function<std::unique_ptr<Filled>(CPluginOwner*)> Maker() {
+  return [](CPluginOwner* owner) { return std::make_unique<T>(owner); };
+}
+
+void Measure(const Entry& entry, CPluginOwner* owner, int runs) {
+  std::unique_ptr<Filled> small_cleaner = entry.make(owner);
+  std::unique_ptr<Filled> large_cleaner = entry.make(owner);
+  for (bool report : {false, true}) {
+    const char* what = report ? "report" : "details view";
+    auto [small, large] = MedianSeconds(*small_cleaner, *large_cleaner, report, runs);
+    if (!entry.grows) {
+      std::printf("BENCH|%ls %s (fixed rows)|%.4f|-|value<=0.05|%d\n", entry.id, what, large, runs);
+    } else {
+      std::printf("BENCH|%ls %s, 20000 vs 2000 rows|%.4f|%.4f|ratio<=11|%d\n", entry.id, what,
+                  large, small, runs);
+    }
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  int runs = argc > 1 ? _wtoi(argv[1]) : 11;
+  const wchar_t* only = argc > 2 ? argv[2] : nullptr;
+  if (runs < 3) return 2;
+  const Entry entries[] = {
+      {L"IEHistory", Maker<DomainBench<CIEHistoryPlugin>>(), true},
+      {L"IECookies", Maker<DomainBench<CIECookiesPlugin>>(), true},
+      {L"IEFileCache", Maker<DomainBench<CIEFileCachePlugin>>(), true},
+      {L"IEFormsAutocomplete", Maker<DomainBench<CIEFormsAutocompletePlugin>>(), true},
+      {L"NetscapeHistory", Maker<DomainBench<CNetscapeHistoryPlugin>>(), true},
+      {L"NetscapeCookies", Maker<DomainBench<CNetscapeCookiesPlugin>>(), true},
+      {L"NetscapeFileCache", Maker<NetscapeCacheBench>(), false},
+      {L"NetscapeFormsManager", Maker<DomainBench<CNetscapeFormsManagerPlugin>>(), true},
+      {L"WinRecUsed", Maker<WinRecentBench>(), true},
+      {L"MSOfficeRecUsed", Maker<OfficeRecentBench>(), true},
+      {L"MessageHistory", Maker<MessengerBench>(), true},
+      {L"RecycleBin", Maker<RecycleBinBench>(), false},
+      {L"custom .pld", Maker<CustomBench>(), true},
+  };
+  QuietOwner owner;
+  for (const Entry& entry : entries) {
+    if (!only || wcscmp(only, entry.id) == 0) Measure(entry, &owner, runs);
+  }
+  // The lists are read, never changed: nothing is saved.
+  GetWhiteList().noSaveAtExit = true;
+  return 0;
+}
