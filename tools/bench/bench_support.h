@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cleaners/browsers/domain_view.h"
+#include "engine/plugin.h"
 #include "engine/plugin_owner.h"
 
 // The benchmarks' clock and the owner of the cleaners they drive.
@@ -14,6 +17,11 @@ inline double Seconds() {
   QueryPerformanceCounter(&now);
   QueryPerformanceFrequency(&frequency);
   return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 // Takes no notice of anything; the options are the defaults.
