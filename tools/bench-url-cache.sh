@@ -25,11 +25,13 @@ in_prefix url_cache_bench.exe "$entries" "$domains"
 # The cache as filled, put back before each erase: filling it takes minutes.
 cache=$(find "$prefix/drive_c/users" -type d -name INetCache | head -n 1)
 cp -a "$cache" "$prefix/cache-copy"
-put_back() { rm -rf "$cache" && cp -a "$prefix/cache-copy" "$cache"; }
+# Written out before each erase starts, so that no erase pays for another's
+# writing.
+put_back() { rm -rf "$cache" && cp -a "$prefix/cache-copy" "$cache" && sync; }
 
 ours="" floors="" plains=""
 for run in $(seq "$runs"); do
-  [ "$run" -eq 1 ] || put_back
+  put_back
   line=$(in_prefix browser_cleaners_bench.exe erase IEFileCache)
   left=$(in_prefix browser_cleaners_bench.exe files IEFileCache | wc -l)
   echo "erase run $run: ${line%% *} s (erased, failed: ${line#* }; files left: $left)"

@@ -38,7 +38,11 @@ async function floorSeconds(list) {
 
 const sample = makeSample('bench', { scale: 10 });
 const area = (id) => kSampleAreas.find((each) => each.cleaners.includes(id));
-const reseed = (id) => area(id).seed(sample);
+// Seeded anew and written out, so that no erase pays for the seeding's writes.
+async function reseed(id) {
+  await area(id).seed(sample);
+  await run('sync');
+}
 
 const program = join(prefix, 'drive_c', 'qe-bench-program');
 await mkdir(program, { recursive: true });
