@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "engine/progress_reporter.h"
 #include "framework/scoped_handle.h"
 #include "services/overwrite_pass.h"
@@ -12,28 +14,30 @@ OverwriteOutcome Failed(OverwriteStatus status, uint64_t size, DWORD error) {
   return {status, size, error};
 }
 
-ScopedHandle OpenForWrite(const CString& path, DWORD access) {
-  return ScopedHandle(CreateFileW(path, access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+ScopedHandle OpenForWrite(const CString& path, DWORD access, DWORD share) {
+  return ScopedHandle(CreateFileW(path, access, share, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
 // With `deleted`, the file is opened for deletion too where it may be, and
-// marked to go after a complete pass.
+// marked to go after a complete pass, once `before_delete` (when given) agrees.
 OverwriteOutcome Overwrite(const CString& path, int pattern, CProgressReporter* reporter,
-                           bool* deleted) {
+                           bool* deleted, const std::function<bool()>* before_delete) {
+  // What runs before the deletion may delete the file through another handle.
+  const DWORD share = FILE_SHARE_READ | (before_delete ? FILE_SHARE_DELETE : 0);
   DWORD attributes = GetFileAttributesW(path);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return Failed(OverwriteStatus::kNotOpened, 0, ERROR_CANT_ACCESS_FILE);
   }
   ScopedHandle file;
   if (deleted) {
-    file = OpenForWrite(path, GENERIC_WRITE | DELETE);
+    file = OpenForWrite(path, GENERIC_WRITE | DELETE, share);
     DWORD error = GetLastError();
     bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
     if (!file.IsValid() && !refused) return Failed(OverwriteStatus::kNotOpened, 0, error);
     if (!file.IsValid()) deleted = nullptr;
   }
-  if (!file.IsValid()) file = OpenForWrite(path, GENERIC_WRITE);
+  if (!file.IsValid()) file = OpenForWrite(path, GENERIC_WRITE, share);
   if (!file.IsValid()) return Failed(OverwriteStatus::kNotOpened, 0, GetLastError());
   // Size and names in one query that, unlike GetFileInformationByHandle,
   // does not ask the volume too.
@@ -67,6 +71,7 @@ OverwriteOutcome Overwrite(const CString& path, int pattern, CProgressReporter* 
   if (size > 0 && !FlushFileBuffers(file.Get())) {
     return Failed(OverwriteStatus::kWriteFailed, size, GetLastError());
   }
+  if (before_delete && !(*before_delete)()) return {OverwriteStatus::kDone, size, ERROR_SUCCESS};
   if (deleted) {
     FILE_DISPOSITION_INFO disposition = {TRUE};
     *deleted = SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
@@ -79,13 +84,20 @@ OverwriteOutcome Overwrite(const CString& path, int pattern, CProgressReporter* 
 
 OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
                                       CProgressReporter* reporter) {
-  return Overwrite(path, pattern, reporter, nullptr);
+  return Overwrite(path, pattern, reporter, nullptr, nullptr);
 }
 
 OverwriteOutcome OverwriteAndDeleteFile(const CString& path, int pattern,
                                         CProgressReporter* reporter, bool* deleted) {
   *deleted = false;
-  return Overwrite(path, pattern, reporter, deleted);
+  return Overwrite(path, pattern, reporter, deleted, nullptr);
+}
+
+OverwriteOutcome OverwriteThenDeleteFile(const CString& path, int pattern,
+                                         const std::function<bool()>& before_delete,
+                                         bool* deleted) {
+  *deleted = false;
+  return Overwrite(path, pattern, nullptr, deleted, &before_delete);
 }
 
 uint64_t OverwriteFile(const CString& path, int pattern, CProgressReporter* reporter) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "framework/cstring.h"
 
@@ -27,6 +28,12 @@ OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
 // second open to delete it.
 OverwriteOutcome OverwriteAndDeleteFile(const CString& path, int pattern,
                                         CProgressReporter* reporter, bool* deleted);
+
+// As OverwriteAndDeleteFile, but after a complete overwrite `before_delete`
+// runs while the file is still there under its name (its handle lets others
+// delete it meanwhile), and the file is marked to go only when it returns true.
+OverwriteOutcome OverwriteThenDeleteFile(const CString& path, int pattern,
+                                         const std::function<bool()>& before_delete, bool* deleted);
 
 // The size plus one after a complete overwrite; 0 when the file could not be
 // opened (the open's error is left as the last error), a write failed or the

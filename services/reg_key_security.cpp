@@ -6,6 +6,7 @@ namespace {
 
 constexpr DWORD kInheritedBySubkeys = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
 constexpr DWORD kKeyNameLength = 261;
+constexpr DWORD kDescriptorGuess = 512;
 
 DWORD AllowedAceSize(PSID sid) {
   return sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(sid);
@@ -17,16 +18,23 @@ bool GetRegKeySecurity(HKEY root, const wchar_t* key, std::vector<BYTE>* descrip
   descriptor->clear();
   ScopedRegKey opened;
   if (RegOpenKeyExW(root, key, 0, READ_CONTROL, opened.Receive()) != ERROR_SUCCESS) return false;
-  DWORD size = 0;
-  LSTATUS status = RegGetKeySecurity(opened.Get(), DACL_SECURITY_INFORMATION, nullptr, &size);
-  if (status == ERROR_SUCCESS) return true;
-  if (status != ERROR_INSUFFICIENT_BUFFER) return false;
-  descriptor->resize(size);
-  if (RegGetKeySecurity(opened.Get(), DACL_SECURITY_INFORMATION, descriptor->data(), &size) !=
-      ERROR_SUCCESS) {
+  return GetOpenKeySecurity(opened.Get(), descriptor);
+}
+
+bool GetOpenKeySecurity(HKEY key, std::vector<BYTE>* descriptor) {
+  // Most lists fit the first guess: one call instead of asking the size first.
+  descriptor->resize(kDescriptorGuess);
+  DWORD size = kDescriptorGuess;
+  LSTATUS status = RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor->data(), &size);
+  if (status == ERROR_INSUFFICIENT_BUFFER) {
+    descriptor->resize(size);
+    status = RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor->data(), &size);
+  }
+  if (status != ERROR_SUCCESS) {
     descriptor->clear();
     return false;
   }
+  descriptor->resize(size);
   return true;
 }
 

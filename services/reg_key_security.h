@@ -19,6 +19,8 @@ using HeapAcl = std::unique_ptr<ACL, ProcessHeapFree>;
 // A key's access list as a self-relative descriptor; empty when the key has
 // none to give. False, with the descriptor empty, when it cannot be read.
 bool GetRegKeySecurity(HKEY root, const wchar_t* key, std::vector<BYTE>* descriptor);
+// The same of a key opened with READ_CONTROL.
+bool GetOpenKeySecurity(HKEY key, std::vector<BYTE>* descriptor);
 
 // Gives the key the descriptor's access list; with `recursive`, then every
 // key below it too, each parent first (a subkey that refuses is passed over).

@@ -32,9 +32,13 @@ RegKeyTakeOver::RegKeyTakeOver(HKEY root, PSECURITY_DESCRIPTOR access)
 RegKeyTakeOver::~RegKeyTakeOver() { Restore(); }
 
 bool RegKeyTakeOver::TakeKey(const std::wstring& key) {
+  // One open both reads and changes the list.
+  ScopedRegKey opened;
   SavedKey saved{key, {}};
-  if (!GetRegKeySecurity(root_, key.c_str(), &saved.descriptor) || saved.descriptor.empty() ||
-      !SetRegKeySecurity(root_, key.c_str(), access_, false)) {
+  if (RegOpenKeyExW(root_, key.c_str(), 0, READ_CONTROL | WRITE_DAC, opened.Receive()) !=
+          ERROR_SUCCESS ||
+      !GetOpenKeySecurity(opened.Get(), &saved.descriptor) || saved.descriptor.empty() ||
+      RegSetKeySecurity(opened.Get(), DACL_SECURITY_INFORMATION, access_) != ERROR_SUCCESS) {
     return false;
   }
   saved_.push_back(std::move(saved));

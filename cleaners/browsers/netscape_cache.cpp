@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "cleaners/browsers/netscape_profiles.h"
-#include "services/file_readers.h"
 #include "services/file_sets.h"
 #include "services/folder_listing.h"
 
@@ -35,9 +34,7 @@ bool GetNetscapeCacheSize(uint64_t& bytes, int32_t& files, CProgressReporter* re
       ListEntries(folder, L"*", &entries);
       for (const FolderEntry& entry : entries) {
         if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        uint64_t size = 0;
-        GetFileSizeByPath(folder + entry.name, &size);
-        bytes += size;
+        bytes += entry.size;
         ++files;
       }
     }

@@ -18,10 +18,20 @@ constexpr const wchar_t* kPrefFiles[] = {L"user.js", L"prefs.js"};
 constexpr char kSignonPref[] = "signon.SignonFileName";
 constexpr char kFormDataPref[] = "wallet.SchemaValueFileName";
 
-void CountNamedFile(const CString& profile, const wchar_t* pref_file, const char* pref,
-                    void (*count)(std::string_view, CDomainMap&), CDomainMap& domains) {
-  if (std::optional<CString> file = GetPrefFile(profile, pref_file, pref)) {
-    count(ReadTextFile(*file), domains);
+std::optional<CString> NamedFile(const CString& profile, std::string_view prefs, const char* name) {
+  std::optional<std::string> value = FindPrefValue(prefs, name);
+  if (!value || !IsProfileFileName(*value)) return std::nullopt;
+  return profile + CString(FromUtf8(*value));
+}
+
+// The preference file is read once for both files it may name.
+void CountNamedFiles(const CString& profile, const wchar_t* pref_file, CDomainMap& domains) {
+  const std::string prefs = ReadTextFile(profile + pref_file);
+  if (std::optional<CString> file = NamedFile(profile, prefs, kSignonPref)) {
+    CountSignonSites(ReadTextFile(*file), domains);
+  }
+  if (std::optional<CString> file = NamedFile(profile, prefs, kFormDataPref)) {
+    CountFormDataSites(ReadTextFile(*file), domains);
   }
 }
 
@@ -29,18 +39,13 @@ void CountNamedFile(const CString& profile, const wchar_t* pref_file, const char
 
 std::optional<CString> GetPrefFile(const CString& profile, const wchar_t* pref_file,
                                    const char* name) {
-  std::optional<std::string> value = FindPrefValue(ReadTextFile(profile + pref_file), name);
-  if (!value || !IsProfileFileName(*value)) return std::nullopt;
-  return profile + CString(FromUtf8(*value));
+  return NamedFile(profile, ReadTextFile(profile + pref_file), name);
 }
 
 bool GetNetscapeFormData(CDomainMap& domains, CProgressReporter* reporter) {
   ProfileWalk walk{.firefox = false, .stepEmpty = true, .dots = L""};
   WalkEnd end = WalkProfiles(walk, reporter, [&](const CString& profile, ProfileProgress&) {
-    for (const wchar_t* pref_file : kPrefFiles) {
-      CountNamedFile(profile, pref_file, kSignonPref, &CountSignonSites, domains);
-      CountNamedFile(profile, pref_file, kFormDataPref, &CountFormDataSites, domains);
-    }
+    for (const wchar_t* pref_file : kPrefFiles) CountNamedFiles(profile, pref_file, domains);
     return true;
   });
   return end == WalkEnd::kDone;

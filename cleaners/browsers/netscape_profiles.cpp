@@ -46,23 +46,31 @@ bool IsLinkedFolder(const CString& folder) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+void AddMozillaProfiles(const CString& app_data, std::vector<CString>& profiles) {
+  for (const CString& profile : Subfolders(app_data + L"\\Mozilla\\Profiles")) {
+    for (const CString& folder : Subfolders(profile)) profiles.push_back(folder + L"\\");
+  }
+}
+
+void AddFirefoxProfiles(const CString& app_data, std::vector<CString>& profiles) {
+  for (const CString& folder : Subfolders(app_data + L"\\Mozilla\\Firefox\\Profiles")) {
+    profiles.push_back(folder + L"\\");
+  }
+}
+
 }  // namespace
 
 bool GetMozillaProfiles(std::vector<CString>& profiles) {
   CString app_data;
   if (!GetAppDataFolder(&app_data)) return false;
-  for (const CString& profile : Subfolders(app_data + L"\\Mozilla\\Profiles")) {
-    for (const CString& folder : Subfolders(profile)) profiles.push_back(folder + L"\\");
-  }
+  AddMozillaProfiles(app_data, profiles);
   return true;
 }
 
 bool GetFirefoxProfiles(std::vector<CString>& profiles) {
   CString app_data;
   if (!GetAppDataFolder(&app_data)) return false;
-  for (const CString& folder : Subfolders(app_data + L"\\Mozilla\\Firefox\\Profiles")) {
-    profiles.push_back(folder + L"\\");
-  }
+  AddFirefoxProfiles(app_data, profiles);
   return true;
 }
 
@@ -86,10 +94,12 @@ bool ProfileProgress::Step() {
 
 WalkEnd WalkProfiles(const ProfileWalk& walk, CProgressReporter* reporter,
                      const ProfileVisit& visit) {
+  // The shell is asked for the folder once per walk.
+  CString app_data;
+  if (!GetAppDataFolder(&app_data)) return WalkEnd::kNoAppData;
   std::vector<CString> profiles;
-  if (!GetMozillaProfiles(profiles) || (walk.firefox && !GetFirefoxProfiles(profiles))) {
-    return WalkEnd::kNoAppData;
-  }
+  AddMozillaProfiles(app_data, profiles);
+  if (walk.firefox) AddFirefoxProfiles(app_data, profiles);
   profiles.push_back(GetNetscape4ProfileDir());
   if (walk.firstReport && reporter) reporter->Report(L"", -1, -1);
   ProfileProgress progress(reporter, walk.dots);

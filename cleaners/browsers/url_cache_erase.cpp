@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "cleaners/browsers/url_cache.h"
 #include "engine/stats_sink.h"
 #include "services/file_overwrite.h"
+#include "services/file_readers.h"
 #include "services/log.h"
 
 namespace {
@@ -21,20 +23,6 @@ void LogLine(const std::wstring& text) { Log(L"%s", text.c_str()); }
 void Count(EraseTally& tally, const UrlItem& item) {
   ++tally.count;
   tally.bytes += item.size;
-}
-
-// False when the item's file could not be overwritten; the entry then stays.
-bool OverwriteLocalFile(const UrlItem& item, const std::vector<std::wstring>& folders) {
-  if (!IsInsideFolders(item.localFile, folders)) {
-    LogLine(L"UpdateIECache: file outside the cache not overwritten:" + item.localFile);
-    return true;
-  }
-  if (OverwriteFile(item.localFile.c_str(), kRandomBytes, nullptr) != 0) return true;
-  DWORD error = GetLastError();
-  // A file that is not there has nothing to overwrite.
-  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
-  LogLine(L"UpdateIECache: WipeFile Error file:" + item.localFile);
-  return false;
 }
 
 bool DeleteEntry(const UrlItem& item) {
@@ -57,13 +45,47 @@ void DeleteLeftFile(const UrlItem& item, const std::vector<std::wstring>& folder
   }
 }
 
+// The item's file is overwritten first; its entry goes while the file is
+// still there (a lookup of a file that is gone costs WinInet a search of the
+// whole folder under Wine), then the file through the overwrite's own handle.
+// False when the file could not be overwritten (the entry then stays) or the
+// entry could not be deleted.
+bool OverwriteAndErase(const UrlItem& item, const std::vector<std::wstring>& folders) {
+  if (!IsInsideFolders(item.localFile, folders)) {
+    LogLine(L"UpdateIECache: file outside the cache not overwritten:" + item.localFile);
+    return DeleteEntry(item);
+  }
+  std::optional<bool> entry_deleted;
+  auto delete_entry = [&] { return *(entry_deleted = DeleteEntry(item)); };
+  bool deleted = false;
+  OverwriteOutcome outcome =
+      OverwriteThenDeleteFile(item.localFile.c_str(), kRandomBytes, delete_entry, &deleted);
+  if (outcome.status == OverwriteStatus::kOtherNames) {
+    outcome = OverwriteFileInPlace(item.localFile.c_str(), kRandomBytes, nullptr);
+  }
+  // A file that is not there has nothing to overwrite.
+  if (outcome.status != OverwriteStatus::kDone && !IsMissingFileError(outcome.error)) {
+    LogLine(L"UpdateIECache: WipeFile Error file:" + item.localFile);
+    return false;
+  }
+  if (!entry_deleted) delete_entry();
+  if (!*entry_deleted) return false;
+  if (!deleted) DeleteLeftFile(item, folders);
+  return true;
+}
+
+bool EraseItem(const UrlItem& item, bool overwrite, const std::vector<std::wstring>& folders) {
+  if (overwrite && !item.localFile.empty()) return OverwriteAndErase(item, folders);
+  if (!DeleteEntry(item)) return false;
+  DeleteLeftFile(item, folders);
+  return true;
+}
+
 void EraseDomain(CDomainEntry& domain, bool overwrite, const std::vector<std::wstring>& folders,
                  CStatsSinkBase* sink) {
   EraseTally erased, failed;
   for (const UrlItem& item : domain.items) {
-    bool overwritten = !overwrite || item.localFile.empty() || OverwriteLocalFile(item, folders);
-    if (overwritten && DeleteEntry(item)) {
-      DeleteLeftFile(item, folders);
+    if (EraseItem(item, overwrite, folders)) {
       Count(erased, item);
     } else {
       domain.state = kDomainFailed;

@@ -107,6 +107,41 @@ TEST_F(FileOverwriteTest, CancelStopsALargePassAfterTheFourthChunkAndTheFileStay
   EXPECT_EQ(GetFileAttributesW(small.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// The step before the deletion sees the file overwritten under its name and
+// may delete it itself; the file goes only when the step agrees.
+TEST_F(FileOverwriteTest, TheStepBeforeTheDeletionSeesTheOverwrittenFileAndDecides) {
+  const struct {
+    bool agrees;
+    bool deletes_itself;
+    bool stays;
+  } cases[] = {{true, false, false}, {false, false, true}, {true, true, false}};
+  for (const auto& c : cases) {
+    std::wstring path = MakeFile(L"entry.htm", 3000);
+    std::string seen;
+    auto step = [&] {
+      ScopedHandle reader(CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+      seen.assign(4000, '\0');
+      DWORD read = 0;
+      ReadFile(reader.Get(), seen.data(), static_cast<DWORD>(seen.size()), &read, nullptr);
+      seen.resize(read);
+      if (c.deletes_itself) {
+        EXPECT_TRUE(DeleteFileW(path.c_str()));
+      }
+      return c.agrees;
+    };
+    bool deleted = false;
+    OverwriteOutcome outcome = OverwriteThenDeleteFile(path.c_str(), kPatternOnes, step, &deleted);
+    EXPECT_EQ(outcome.status, OverwriteStatus::kDone);
+    EXPECT_EQ(outcome.size, 3000u);
+    EXPECT_TRUE(seen.size() == 3000 && AllBytes(seen, 0, seen.size(), '\xFF')) << c.agrees;
+    EXPECT_EQ(deleted, c.agrees);
+    EXPECT_EQ(GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES, c.stays) << c.agrees;
+    DeleteFileW(path.c_str());
+  }
+}
+
 TEST_F(FileOverwriteTest, SizeAndTextReaders) {
   std::wstring text = folder_.Child(L"text.txt");
   ASSERT_TRUE(WriteFileBytes(text, std::string("a\r\nb\r\r\n%s\0after", 14)));

@@ -1,7 +1,10 @@
 /* The floor of an overwrite and erase on this machine: for each file named on
  * standard input, write its size in bytes of the pattern (0: 0xFF, 1: random)
  * over it in 64 KiB writes, fsync once, close and unlink. Prints the seconds
- * it took, timed inside as the program's own benchmark times itself.
+ * it took, timed inside as the program's own benchmark times itself. A line
+ * "NAME<TAB>BYTES" rewrites the file safely instead, the floor of a rewrite:
+ * BYTES bytes go to a new file with one fsync, renamed over it, while its old
+ * bytes, kept by a second name, are overwritten as above and unlinked.
  *   find TREE -type f | erase_floor PATTERN */
 #include <fcntl.h>
 #include <stdio.h>
@@ -10,6 +13,16 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+
+static int write_bytes(int fd, const unsigned char *chunk, off_t size) {
+  for (off_t done = 0; done < size;) {
+    size_t length = size - done < 65536 ? (size_t)(size - done) : 65536;
+    ssize_t written = write(fd, chunk, length);
+    if (written <= 0) return 1;
+    done += written;
+  }
+  return 0;
+}
 
 static double now(void) {
   struct timespec t;
@@ -28,18 +41,24 @@ int main(int argc, char **argv) {
   double start = now();
   while (fgets(path, sizeof path, stdin)) {
     path[strcspn(path, "\n")] = '\0';
-    int fd = open(path, O_WRONLY);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0) return 1;
-    for (off_t done = 0; done < st.st_size;) {
-      size_t length = st.st_size - done < (off_t)sizeof chunk ? (size_t)(st.st_size - done)
-                                                                : sizeof chunk;
-      ssize_t written = write(fd, chunk, length);
-      if (written <= 0) return 1;
-      done += written;
+    char *tab = strchr(path, '\t');
+    char old[4200], fresh[4200];
+    if (tab) {
+      *tab = '\0';
+      snprintf(old, sizeof old, "%s.floor-old", path);
+      snprintf(fresh, sizeof fresh, "%s.floor-new", path);
+      int fd = open(fresh, O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0 || write_bytes(fd, chunk, atoll(tab + 1)) != 0 || fsync(fd) != 0 ||
+          close(fd) != 0 || link(path, old) != 0 || rename(fresh, path) != 0) {
+        return 1;
+      }
     }
-    if (fsync(fd) != 0 || close(fd) != 0 || unlink(path) != 0) return 1;
+    const char *target = tab ? old : path;
+    int fd = open(target, O_WRONLY);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || write_bytes(fd, chunk, st.st_size) != 0) return 1;
+    if (fsync(fd) != 0 || close(fd) != 0 || unlink(target) != 0) return 1;
   }
-  printf("%.3f\n", now() - start);
+  printf("%.4f\n", now() - start);
   return 0;
 }

@@ -1,9 +1,10 @@
-// Scans and erases URL cache entries the way the cache cleaner does, builds
-// its details view, and prints how long each step took:
+// Fills the URL cache, scans it the way the cache cleaner does, builds its
+// details view, and prints how long each step took:
 //   url_cache_bench.exe [ENTRIES] [DOMAINS]   (default 20000 over 2000)
-// Run it in a prefix of its own (tools/bench-url-cache.sh): it fills that
-// prefix's cache and erases what it made. Besides its own lines it prints
-// "BENCH|..." lines (medians) for tools/bench.sh.
+//   url_cache_bench.exe fill ENTRIES DOMAINS  the filling alone
+// Run it in a prefix of its own (tools/bench-url-cache.sh, which erases what
+// it made). Besides its own lines it prints "BENCH|..." lines (medians) for
+// tools/bench.sh.
 #include <windows.h>
 #include <wininet.h>
 
@@ -19,14 +20,9 @@
 #include "htmlview/html_document.h"
 #include "htmlview/html_element.h"
 #include "tools/bench/bench_support.h"
+#include "tools/bench/url_cache_walk.h"
 
 namespace {
-
-// The whole erase overwrites, as the program's default options do.
-class OverwritingOwner : public QuietOwner {
- public:
-  OptionMap GetOptions() override { return {{L"Owerwrite", L"1"}}; }
-};
 
 using BenchPlugin = ScannedCleaner<CIEFileCachePlugin>;
 
@@ -50,29 +46,6 @@ bool Commit(const std::wstring& url, int size) {
                               nullptr) != FALSE;
 }
 
-// The platform's enumeration alone, for comparison with the scan.
-int EnumerateOnly() {
-  std::string block(65536, '\0');
-  auto* entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOW*>(block.data());
-  DWORD length = static_cast<DWORD>(block.size());
-  HANDLE find = FindFirstUrlCacheEntryW(nullptr, entry, &length);
-  if (!find) return 0;
-  int count = 1;
-  for (;;) {
-    length = static_cast<DWORD>(block.size());
-    if (FindNextUrlCacheEntryW(find, entry, &length)) {
-      ++count;
-    } else if (GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-      block.resize(length + 1024);
-      entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOW*>(block.data());
-    } else {
-      break;
-    }
-  }
-  FindCloseUrlCache(find);
-  return count;
-}
-
 CDomainMap SyntheticMap(int domains) {
   CDomainMap map;
   for (int d = 0; d < domains; ++d) {
@@ -85,11 +58,6 @@ CDomainMap SyntheticMap(int domains) {
 
 constexpr int kRuns = 5;
 constexpr int kScanRuns = 3;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 double MedianSeconds(int runs, const std::function<void()>& run) {
   std::vector<double> times;
@@ -113,27 +81,34 @@ double ViewSeconds(BenchPlugin& plugin, const CDomainMap& map, size_t* html_leng
   return seconds;
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
-  int entries = argc > 1 ? _wtoi(argv[1]) : 20000;
-  int domain_count = argc > 2 ? _wtoi(argv[2]) : 2000;
-  if (entries <= 0 || domain_count <= 0) return 2;
-
+bool Fill(int entries, int domain_count) {
   double start = Seconds();
   for (int i = 0; i < entries; ++i) {
     if (!Commit(Url(i % domain_count, i / domain_count), 100 + i % 900)) {
       std::fwprintf(stderr, L"commit %d failed: %lu\n", i, GetLastError());
-      return 1;
+      return false;
     }
   }
   std::printf("commit:     %8.3f s  %d entries over %d domains (setup)\n", Seconds() - start,
               entries, domain_count);
+  return true;
+}
 
-  int enumerated = EnumerateOnly();  // the cache's index is read once, before timing
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  bool fill_only = argc > 1 && std::wstring(argv[1]) == L"fill";
+  if (fill_only) --argc, ++argv;
+  int entries = argc > 1 ? _wtoi(argv[1]) : 20000;
+  int domain_count = argc > 2 ? _wtoi(argv[2]) : 2000;
+  if (entries <= 0 || domain_count <= 0) return 2;
+  if (!Fill(entries, domain_count)) return 1;
+  if (fill_only) return 0;
+
+  int enumerated = CountUrlCache(nullptr);  // the cache's index is read once, before timing
   CDomainMap map;
   int scanned = 0;
-  double enumerate_time = MedianSeconds(kScanRuns, [&] { enumerated = EnumerateOnly(); });
+  double enumerate_time = MedianSeconds(kScanRuns, [&] { enumerated = CountUrlCache(nullptr); });
   double scan_time = MedianSeconds(kScanRuns, [&] {
     map.clear();
     scanned = ScanIECache(map, nullptr);
@@ -144,7 +119,7 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("BENCH|cache scan %d entries vs enumeration|%.3f|%.3f|ratio<=1.5|%d\n", entries,
               scan_time, enumerate_time, kScanRuns);
 
-  OverwritingOwner owner;
+  QuietOwner owner;
   BenchPlugin plugin(&owner, &CompareDomainsBySize);
   size_t length = 0;
   double scanned_view = ViewSeconds(plugin, map, &length);
@@ -164,17 +139,6 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("BENCH|cache details view 20000 vs 2000 sites|%.4f|%.4f|ratio<=11|%d\n", large, small,
               kRuns);
 
-  plugin.Use(map);
-  start = Seconds();
-  int erased = plugin.Erase();
-  double erase_time = Seconds() - start;
-  PluginStatistics stats = plugin.GetStatistics();
-  std::printf(
-      "erase:      %8.3f s  result %d, %d entries erased, %d failed (the cleaner's whole "
-      "erase, the cache folder's overwrite included)\n",
-      erase_time, erased, static_cast<int>(stats.LastNum), static_cast<int>(stats.FailedNum));
-  std::printf("BENCH|cache erase %d entries (folder overwrite incl.)|%.3f|-|value<=30|1\n", entries,
-              erase_time);
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kPluginsKey, L"IEFileCache");
-  return erased == kResultDone ? 0 : 1;
+  return 0;
 }
