@@ -7,13 +7,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh
-cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake >/dev/null
-cmake --build build/win --target custom_bench >/dev/null
-
-prefix="$PWD/build/bench-custom-prefix"
-tools/wine-run.sh --create "$prefix"
-trap 'tools/wine-run.sh --stop "$prefix"; rm -rf "$prefix"' EXIT
+. tools/bench/preamble.sh
+bench_build custom_bench
+bench_prefix bench-custom
 # The start-up makes the tray icon, which wants a display.
 xvfb-run -a tools/wine-run.sh "$prefix" build/win/tools/bench/custom_bench.exe

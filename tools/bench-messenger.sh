@@ -8,12 +8,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh
-cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake >/dev/null
-cmake --build build/win --target messenger_bench >/dev/null
-
-prefix="$PWD/build/bench-messenger-prefix"
-tools/wine-run.sh --create "$prefix"
-trap 'tools/wine-run.sh --stop "$prefix"; rm -rf "$prefix"' EXIT
+. tools/bench/preamble.sh
+bench_build messenger_bench
+bench_prefix bench-messenger
 tools/wine-run.sh "$prefix" build/win/tools/bench/messenger_bench.exe "${1:-3}"

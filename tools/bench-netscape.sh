@@ -6,12 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh
-cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake >/dev/null
-cmake --build build/win --target netscape_bench >/dev/null
-
-prefix="$PWD/build/bench-netscape-prefix"
-tools/wine-run.sh --create "$prefix"
-trap 'tools/wine-run.sh --stop "$prefix"; rm -rf "$prefix"' EXIT
+. tools/bench/preamble.sh
+bench_build netscape_bench
+bench_prefix bench-netscape
 tools/wine-run.sh "$prefix" build/win/tools/bench/netscape_bench.exe "$@"
