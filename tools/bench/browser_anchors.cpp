@@ -9,6 +9,7 @@
 
 #include "cleaners/browsers/ie_form_data.h"
 #include "tests/services/key_locks.h"
+#include "tools/bench/plain_files.h"
 #include "tools/bench/url_cache_walk.h"
 
 namespace {
@@ -26,20 +27,6 @@ int WalkKind(const wchar_t* pattern, Visit visit) {
     }
   });
   return count;
-}
-
-bool IsDots(const wchar_t* name) { return !wcscmp(name, L".") || !wcscmp(name, L".."); }
-
-template <typename Visit>
-void ListFolder(const std::wstring& folder, Visit visit) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found,
-                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    if (!IsDots(found.cFileName)) visit(found);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
 }
 
 HANDLE CreateOpen(const std::wstring& path, DWORD disposition) {
@@ -64,7 +51,7 @@ bool WriteFlushed(HANDLE file, const std::string& bytes, long long size) {
 }
 
 void DeleteBelow(const std::wstring& folder) {
-  ListFolder(folder, [&](const WIN32_FIND_DATAW& found) {
+  PlainList(folder, L"*", [&](const WIN32_FIND_DATAW& found) {
     std::wstring path = folder + L"\\" + found.cFileName;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       DeleteBelow(path);
@@ -77,7 +64,7 @@ void DeleteBelow(const std::wstring& folder) {
 
 std::vector<std::wstring> Subfolders(const std::wstring& folder) {
   std::vector<std::wstring> folders;
-  ListFolder(folder, [&](const WIN32_FIND_DATAW& found) {
+  PlainList(folder, L"*", [&](const WIN32_FIND_DATAW& found) {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       folders.push_back(folder + L"\\" + found.cFileName);
     }
@@ -243,7 +230,7 @@ std::vector<std::wstring> PlainProfiles(bool firefox) {
 
 std::vector<std::wstring> FilesIn(const std::wstring& folder) {
   std::vector<std::wstring> files;
-  ListFolder(folder, [&](const WIN32_FIND_DATAW& found) {
+  PlainList(folder, L"*", [&](const WIN32_FIND_DATAW& found) {
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
       files.push_back(folder + L"\\" + found.cFileName);
     }
