@@ -1,7 +1,5 @@
 #include "services/reg_values.h"
 
-#include <shlwapi.h>
-
 #include <vector>
 
 #include "engine/progress_reporter.h"
@@ -44,19 +42,29 @@ ScopedRegKey OpenKey(HKEY parent, const std::wstring& key, REGSAM access) {
 
 // A link key holds its target in "SymbolicLinkValue"; the key flags that would
 // say so are not available everywhere.
-bool IsLinkKey(HKEY parent, const std::wstring& key) {
-  ScopedRegKey link;
-  if (RegOpenKeyExW(parent, key.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, link.Receive()) !=
-      ERROR_SUCCESS) {
-    return false;
-  }
+bool HoldsLink(HKEY key) {
   DWORD type = REG_NONE;
-  return RegQueryValueExW(link.Get(), L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr) ==
+  return RegQueryValueExW(key, L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr) ==
              ERROR_SUCCESS &&
          type == REG_LINK;
 }
 
-// The subkey names, links left out; false when the listing ended early.
+// A key of a tree walk, opened as itself: a link is never followed.
+struct WalkKey {
+  ScopedRegKey key;
+  bool link = false;
+};
+
+WalkKey OpenWalkKey(HKEY parent, const std::wstring& name, REGSAM access) {
+  WalkKey opened;
+  if (RegOpenKeyExW(parent, name.c_str(), REG_OPTION_OPEN_LINK, access, opened.key.Receive()) ==
+      ERROR_SUCCESS) {
+    opened.link = HoldsLink(opened.key.Get());
+  }
+  return opened;
+}
+
+// The subkey names; false when the listing ended early.
 bool ListSubkeys(HKEY key, std::vector<std::wstring>* names) {
   std::vector<wchar_t> name(kKeyNameChars);
   for (DWORD index = 0;; ++index) {
@@ -65,108 +73,129 @@ bool ListSubkeys(HKEY key, std::vector<std::wstring>* names) {
         RegEnumKeyExW(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
     if (error == ERROR_NO_MORE_ITEMS) return true;
     if (error != ERROR_SUCCESS) return false;
-    std::wstring subkey(name.data(), length);
-    if (!IsLinkKey(key, subkey)) names->push_back(std::move(subkey));
+    names->emplace_back(name.data(), length);
   }
 }
 
-// The name of the value at `index`, into `buffer`; the enumeration's answer.
-LONG ValueNameAt(HKEY key, DWORD index, std::vector<wchar_t>& buffer, std::wstring* name) {
-  DWORD length = static_cast<DWORD>(buffer.size());
-  LONG error =
-      RegEnumValueW(key, index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
-  if (error == ERROR_SUCCESS) name->assign(buffer.data(), length);
-  return error;
+// The value names; false when the listing ended early.
+bool ListValues(HKEY key, std::vector<std::wstring>* names) {
+  std::vector<wchar_t> name(kValueNameChars);
+  for (DWORD index = 0;; ++index) {
+    DWORD length = kValueNameChars;
+    LONG error =
+        RegEnumValueW(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+    if (error == ERROR_NO_MORE_ITEMS) return true;
+    if (error != ERROR_SUCCESS) return false;
+    names->emplace_back(name.data(), length);
+  }
 }
 
 bool CountValues(HKEY key, const std::wstring& pattern, int* count) {
-  std::vector<wchar_t> buffer(kValueNameChars);
-  std::wstring name;
-  for (DWORD index = 0;; ++index) {
-    LONG error = ValueNameAt(key, index, buffer, &name);
-    if (error == ERROR_NO_MORE_ITEMS) return true;
-    if (error != ERROR_SUCCESS) return false;
+  std::vector<std::wstring> names;
+  bool result = ListValues(key, &names);
+  for (const std::wstring& name : names) {
     if (MatchWildcard(name, pattern)) ++*count;
   }
+  return result;
+}
+
+// A name with a NUL inside cannot be passed whole: it would name another value.
+bool Deletable(const std::wstring& name) { return name.find(L'\0') == std::wstring::npos; }
+
+// Deletes the listed values that match; one that will not go is stepped over
+// and makes the result false, one already gone is no failure.
+bool DeleteListed(HKEY key, const std::vector<std::wstring>& names, const std::wstring& pattern,
+                  int* count) {
+  bool result = true;
+  for (const std::wstring& name : names) {
+    if (!MatchWildcard(name, pattern)) continue;
+    LONG error = Deletable(name) ? RegDeleteValueW(key, name.c_str()) : ERROR_INVALID_PARAMETER;
+    if (error == ERROR_SUCCESS) {
+      ++*count;
+    } else if (error != ERROR_FILE_NOT_FOUND) {
+      result = false;
+    }
+  }
+  return result;
 }
 
 bool DeleteValues(HKEY key, const std::wstring& pattern, int* count) {
-  std::vector<wchar_t> buffer(kValueNameChars);
-  bool result = true;
-  std::wstring value, last_deleted;
-  for (DWORD index = 0;;) {
-    LONG error = ValueNameAt(key, index, buffer, &value);
-    if (error == ERROR_NO_MORE_ITEMS) return result;
-    if (error != ERROR_SUCCESS) return false;
-    if (!MatchWildcard(value, pattern)) {
-      ++index;
-      continue;
-    }
-    // A name with a NUL inside cannot be passed whole: it would name another
-    // value. A value still listed after its deletion is not tried again.
-    if (value.find(L'\0') == std::wstring::npos && value != last_deleted &&
-        RegDeleteValueW(key, value.c_str()) == ERROR_SUCCESS) {
-      ++*count;
-      last_deleted = std::move(value);
-    } else {
-      // Stepped over, so that a value that will not go cannot hold the loop.
-      result = false;
-      ++index;
-    }
-  }
+  std::vector<std::wstring> names;
+  bool listed = ListValues(key, &names);
+  return DeleteListed(key, names, pattern, count) && listed;
 }
 
-bool IsEmptyKey(HKEY key) {
+bool HasCounts(HKEY key, DWORD want_subkeys, DWORD want_values) {
   DWORD subkeys = 0, values = 0;
   return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
                           nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
-         subkeys == 0 && values == 0;
+         subkeys == want_subkeys && values == want_values;
 }
 
-bool CountTree(HKEY parent, const std::wstring& key, const std::wstring& pattern, int* count,
-               CProgressReporter* reporter) {
-  ScopedRegKey opened = OpenKey(parent, key, KEY_READ);
-  if (!opened.Get()) return false;
-  bool result = CountValues(opened.Get(), pattern, count);
+bool CountTree(HKEY key, const std::wstring& pattern, int* count, CProgressReporter* reporter) {
+  bool result = CountValues(key, pattern, count);
   std::vector<std::wstring> subkeys;
-  if (!ListSubkeys(opened.Get(), &subkeys)) result = false;
+  if (!ListSubkeys(key, &subkeys)) result = false;
   for (const std::wstring& subkey : subkeys) {
     if (Cancelled(reporter)) return false;
-    if (CountTree(opened.Get(), subkey, pattern, count, reporter)) continue;
+    WalkKey child = OpenWalkKey(key, subkey, KEY_READ);
+    if (child.link) continue;
+    if (child.key.Get() && CountTree(child.key.Get(), pattern, count, reporter)) continue;
     result = false;
     if (Cancelled(reporter)) return false;
   }
   return result;
 }
 
-bool DeleteTree(HKEY parent, const std::wstring& key, const std::wstring& pattern,
+// A leaf whose values all match goes whole, its values with it, when it still
+// holds just those.
+bool DeleteMatchingLeaf(HKEY parent, const std::wstring& name, HKEY key,
+                        const std::vector<std::wstring>& values, const std::wstring& pattern) {
+  for (const std::wstring& value : values) {
+    if (!Deletable(value) || !MatchWildcard(value, pattern)) return false;
+  }
+  return HasCounts(key, 0, static_cast<DWORD>(values.size())) &&
+         RegDeleteKeyW(parent, name.c_str()) == ERROR_SUCCESS;
+}
+
+// `key` is `name` below `parent`, opened for reading and setting values.
+bool DeleteTree(HKEY parent, const std::wstring& name, HKEY key, const std::wstring& pattern,
                 CProgressReporter* reporter, CStatsSinkBase* sink) {
-  ScopedRegKey opened = OpenKey(parent, key, KEY_READ | KEY_SET_VALUE);
-  if (!opened.Get()) return false;
+  std::vector<std::wstring> values, subkeys;
+  bool values_listed = ListValues(key, &values);
+  bool subkeys_listed = ListSubkeys(key, &subkeys);
+  if (values_listed && subkeys_listed && subkeys.empty() &&
+      DeleteMatchingLeaf(parent, name, key, values, pattern)) {
+    if (sink) sink->AddErased(EraseTally{static_cast<int>(values.size()), 0});
+    return true;
+  }
   int deleted = 0;
-  bool result = DeleteValues(opened.Get(), pattern, &deleted);
+  bool result = DeleteListed(key, values, pattern, &deleted) && values_listed && subkeys_listed;
   if (sink) sink->AddErased(EraseTally{deleted, 0});
-  std::vector<std::wstring> subkeys;
-  if (!ListSubkeys(opened.Get(), &subkeys)) result = false;
   for (const std::wstring& subkey : subkeys) {
     if (Cancelled(reporter)) {
       result = false;
       break;
     }
-    if (DeleteTree(opened.Get(), subkey, pattern, reporter, sink)) continue;
+    WalkKey child = OpenWalkKey(key, subkey, KEY_READ | KEY_SET_VALUE);
+    if (child.link) continue;
+    if (child.key.Get() && DeleteTree(key, subkey, child.key.Get(), pattern, reporter, sink)) {
+      continue;
+    }
     result = false;
     if (Cancelled(reporter)) break;
   }
-  // Wine's SHDeleteEmptyKeyW looks at subkeys only and would take the values
-  // that did not match with the key.
-  bool empty = IsEmptyKey(opened.Get());
-  opened.Close();
-  if (empty) SHDeleteEmptyKeyW(parent, key.c_str());
+  // Only a key left without values and subkeys goes: values that did not
+  // match stay with their key.
+  if (HasCounts(key, 0, 0)) RegDeleteKeyW(parent, name.c_str());
   return result;
 }
 
-bool TreeAllowed(HKEY root, const std::wstring& key) {
-  return IsRegRootAllowed(root) && !key.empty() && !IsLinkKey(root, key);
+// The starting key of a tree walk; none for a whole root or a link.
+ScopedRegKey OpenTreeTop(HKEY root, const std::wstring& key, REGSAM access) {
+  if (!IsRegRootAllowed(root) || key.empty()) return ScopedRegKey();
+  WalkKey top = OpenWalkKey(root, key, access);
+  return top.link ? ScopedRegKey() : std::move(top.key);
 }
 
 }  // namespace
@@ -206,7 +235,8 @@ bool CountMatchingRegValues(HKEY root, const std::wstring& key, const std::wstri
 bool CountMatchingRegValuesRecursive(HKEY root, const std::wstring& key,
                                      const std::wstring& pattern, int* count,
                                      CProgressReporter* reporter) {
-  return TreeAllowed(root, key) && CountTree(root, key, pattern, count, reporter);
+  ScopedRegKey top = OpenTreeTop(root, key, KEY_READ);
+  return top.Get() && CountTree(top.Get(), pattern, count, reporter);
 }
 
 bool DeleteMatchingRegValues(HKEY root, const std::wstring& key, const std::wstring& pattern,
@@ -219,5 +249,6 @@ bool DeleteMatchingRegValues(HKEY root, const std::wstring& key, const std::wstr
 bool DeleteMatchingRegValuesRecursive(HKEY root, const std::wstring& key,
                                       const std::wstring& pattern, CProgressReporter* reporter,
                                       CStatsSinkBase* sink) {
-  return TreeAllowed(root, key) && DeleteTree(root, key, pattern, reporter, sink);
+  ScopedRegKey top = OpenTreeTop(root, key, KEY_READ | KEY_SET_VALUE);
+  return top.Get() && DeleteTree(root, key, top.Get(), pattern, reporter, sink);
 }

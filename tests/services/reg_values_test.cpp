@@ -121,6 +121,37 @@ TEST_F(RegValuesTest, TheTreeDeletionRemovesEmptiedKeysOnly) {
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, Key(L"gone")));
 }
 
+// A leaf whose values all match goes whole; one keeping a value the pattern
+// leaves out, or one that cannot be named, stays with that value.
+TEST_F(RegValuesTest, TheTreeDeletionKeepsLeavesWithValuesLeft) {
+  struct Case {
+    const wchar_t* pattern;
+    std::wstring raw_name;  // set as well, when not empty
+    bool result;
+    int erased;
+    int left;
+  };
+  const Case cases[] = {
+      {L"*", L"", true, 2, 1},  // the default value is no match for "*"
+      {L"", L"", true, 3, -1},  // the empty pattern takes it too
+      {L"*", std::wstring(L"M\0x", 3), false, 2, 2},
+  };
+  for (const Case& c : cases) {
+    Fill(L"t\\leaf", {L"MRU1", L"MRU2", L""});
+    if (!c.raw_name.empty()) {
+      ASSERT_TRUE(SetRawNameValue(HKEY_LOCAL_MACHINE, Key(L"t\\leaf"), c.raw_name));
+    }
+    CStatsAccumulator sink;
+    EXPECT_EQ(DeleteMatchingRegValuesRecursive(HKEY_LOCAL_MACHINE, Key(L"t"), c.pattern, &reporter_,
+                                               &sink),
+              c.result);
+    EXPECT_EQ(sink.erased.count, c.erased);
+    EXPECT_EQ(ValueCount(HKEY_LOCAL_MACHINE, Key(L"t\\leaf")), c.left);
+    EXPECT_EQ(KeyExists(HKEY_LOCAL_MACHINE, Key(L"t")), c.left > 0);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, Key(L"t").c_str());
+  }
+}
+
 TEST_F(RegValuesTest, ACancelledTreeWalkFails) {
   Fill(L"top\\a", {L"MRU1"});
   SetEvent(cancel_.Get());

@@ -2,8 +2,8 @@
 // a registry tree rule's count and delete over 200 keys with 2,000 values and
 // over 2,000 keys with 20,000 values (the delete also beside "reg delete /f"),
 // and the details of 1,000 and 10,000 rules. Each figure is the median of
-// three runs; one BENCH line per measurement. Run it in a prefix of its own
-// (tools/bench-custom.sh).
+// three runs (the tree's of five samples); one BENCH line per measurement.
+// Run it in a prefix of its own (tools/bench-custom.sh).
 #include <windows.h>
 
 #include <algorithm>
@@ -47,8 +47,9 @@ double Median(const std::function<void()>& prepare, const std::function<void()>&
   return times[kRuns / 2];
 }
 
-void Line(const char* measurement, double project, double anchor, const char* goal) {
-  std::printf("BENCH|%s|%.4f|%.4f|%s|%d\n", measurement, project, anchor, goal, kRuns);
+void Line(const char* measurement, double project, double anchor, const char* goal,
+          int runs = kRuns) {
+  std::printf("BENCH|%s|%.4f|%.4f|%s|%d\n", measurement, project, anchor, goal, runs);
   std::fflush(stdout);
 }
 
@@ -101,15 +102,27 @@ double StartUp(int count) {
   return time;
 }
 
-void FillTree(int keys, int values_per_key) {
-  RegDeleteTreeW(HKEY_LOCAL_MACHINE, kTreeKey);
+// The tree figures are medians of this many samples. In each sample the small
+// tree's work is done on a batch of trees, so that both sizes are timed over
+// spans of about the same length, and the sides take turns going first: both
+// see the same load on the machine and the same registry.
+constexpr int kTreeSamples = 5;
+constexpr int kSmallBatch = 10;
+constexpr int kSmallKeys = 200;
+constexpr int kLargeKeys = 2000;
+constexpr int kValuesPerKey = 10;
+
+std::wstring TreeKey(const std::wstring& name) { return std::wstring(kTreeKey) + L"\\" + name; }
+
+std::wstring SmallTree(int index) { return TreeKey(L"small" + std::to_wstring(index)); }
+
+void FillTree(const std::wstring& tree, int keys) {
   for (int k = 0; k < keys; ++k) {
-    std::wstring key =
-        std::wstring(kTreeKey) + L"\\g" + std::to_wstring(k / 50) + L"\\k" + std::to_wstring(k);
+    std::wstring key = tree + L"\\g" + std::to_wstring(k / 50) + L"\\k" + std::to_wstring(k);
     HKEY opened = nullptr;
     RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                     &opened, nullptr);
-    for (int v = 0; v < values_per_key; ++v) {
+    for (int v = 0; v < kValuesPerKey; ++v) {
       std::wstring name = L"MRU" + std::to_wstring(v);
       RegSetValueExW(opened, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4);
     }
@@ -117,47 +130,104 @@ void FillTree(int keys, int values_per_key) {
   }
 }
 
+double Timed(const std::function<void()>& work) {
+  double start = Seconds();
+  work();
+  return Seconds() - start;
+}
+
+double MedianOf(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// Runs the timed sides of one sample, starting with side `first`.
+void TakeTurns(int first, const std::vector<std::function<void()>>& sides) {
+  for (size_t i = 0; i < sides.size(); ++i) sides[(first + i) % sides.size()]();
+}
+
+void RegDelete(const std::wstring& tree) {
+  std::wstring command = L"reg.exe delete HKLM\\" + tree + L" /f";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                     nullptr, &startup, &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+}
+
+bool TreesGone() {
+  HKEY trees = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTreeKey, 0, KEY_READ, &trees) != ERROR_SUCCESS) {
+    return true;
+  }
+  DWORD subkeys = 0;
+  RegQueryInfoKeyW(trees, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
+                   nullptr, nullptr, nullptr);
+  RegCloseKey(trees);
+  return subkeys == 0;
+}
+
 struct TreeTimes {
-  double count;
-  double erase;
+  double count_small;
+  double count_large;
+  double erase_small;
+  double erase_large;
   double reg_delete;
 };
 
-TreeTimes Tree(int keys) {
-  constexpr int kValuesPerKey = 10;
+TreeTimes Tree() {
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   CProgressReporter reporter(nullptr, L"", event);
-  TreeTimes times{};
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, kTreeKey);
+
   int counted = 0;
-  FillTree(keys, kValuesPerKey);
-  times.count = Median([&] { counted = 0; },
-                       [&] {
-                         CountMatchingRegValuesRecursive(HKEY_LOCAL_MACHINE, kTreeKey, L"MRU*",
-                                                         &counted, &reporter);
-                       });
-  if (counted != keys * kValuesPerKey) std::printf("counted %d\n", counted);
-  times.erase = Median([&] { FillTree(keys, kValuesPerKey); },
-                       [&] {
-                         DeleteMatchingRegValuesRecursive(HKEY_LOCAL_MACHINE, kTreeKey, L"MRU*",
-                                                          &reporter, nullptr);
-                       });
-  std::wstring command = L"reg.exe delete HKLM\\" + std::wstring(kTreeKey) + L" /f";
-  times.reg_delete =
-      Median([&] { FillTree(keys, kValuesPerKey); },
-             [&] {
-               STARTUPINFOW startup = {};
-               startup.cb = sizeof startup;
-               PROCESS_INFORMATION process{};
-               if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
-                                  CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process)) {
-                 WaitForSingleObject(process.hProcess, INFINITE);
-                 CloseHandle(process.hProcess);
-                 CloseHandle(process.hThread);
-               }
-             });
+  auto count = [&](const std::wstring& tree) {
+    CountMatchingRegValuesRecursive(HKEY_LOCAL_MACHINE, tree.c_str(), L"MRU*", &counted, &reporter);
+  };
+  auto count_small = [&] {
+    for (int i = 0; i < kSmallBatch; ++i) count(SmallTree(0));
+  };
+  std::wstring large = TreeKey(L"large");
+  FillTree(SmallTree(0), kSmallKeys);
+  FillTree(large, kLargeKeys);
+  // Untimed, once each: the first walk after a fill pays for it.
+  count_small();
+  count(large);
+  std::vector<double> small_counts, large_counts;
+  counted = 0;
+  for (int sample = 0; sample < kTreeSamples; ++sample) {
+    TakeTurns(sample, {[&] { small_counts.push_back(Timed(count_small) / kSmallBatch); },
+                       [&] { large_counts.push_back(Timed([&] { count(large); })); }});
+  }
+  int expected = kTreeSamples * (kSmallBatch * kSmallKeys + kLargeKeys) * kValuesPerKey;
+  if (counted != expected) std::printf("counted %d of %d\n", counted, expected);
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, kTreeKey);
+
+  auto erase = [&](const std::wstring& tree) {
+    DeleteMatchingRegValuesRecursive(HKEY_LOCAL_MACHINE, tree.c_str(), L"MRU*", &reporter, nullptr);
+  };
+  auto erase_small = [&] {
+    for (int i = 0; i < kSmallBatch; ++i) erase(SmallTree(i));
+  };
+  std::wstring copy = TreeKey(L"copy");
+  std::vector<double> small_erases, large_erases, reg_deletes;
+  for (int sample = 0; sample < kTreeSamples; ++sample) {
+    for (int i = 0; i < kSmallBatch; ++i) FillTree(SmallTree(i), kSmallKeys);
+    FillTree(large, kLargeKeys);
+    FillTree(copy, kLargeKeys);
+    TakeTurns(sample, {[&] { small_erases.push_back(Timed(erase_small) / kSmallBatch); },
+                       [&] { large_erases.push_back(Timed([&] { erase(large); })); },
+                       [&] { reg_deletes.push_back(Timed([&] { RegDelete(copy); })); }});
+    if (!TreesGone()) std::printf("the trees were not all deleted\n");
+  }
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, kTreeKey);
   CloseHandle(event);
-  return times;
+  return {MedianOf(small_counts), MedianOf(large_counts), MedianOf(small_erases),
+          MedianOf(large_erases), MedianOf(reg_deletes)};
 }
 
 // The cleaner with `count` rules, as a scan would leave it.
@@ -195,14 +265,15 @@ int wmain() {
   double start_large = StartUp(1000);
   Line("custom start-up, 1000 vs 100 .pld files (s)", start_large, start_small, kLinear);
 
-  TreeTimes small = Tree(200);
-  TreeTimes large = Tree(2000);
-  Line("custom tree count, 20000 vs 2000 values (s)", large.count, small.count, kLinear);
-  Line("custom tree delete, 20000 vs 2000 values (s)", large.erase, small.erase, kLinear);
+  TreeTimes tree = Tree();
+  Line("custom tree count, 20000 vs 2000 values (s)", tree.count_large, tree.count_small, kLinear,
+       kTreeSamples);
+  Line("custom tree delete, 20000 vs 2000 values (s)", tree.erase_large, tree.erase_small, kLinear,
+       kTreeSamples);
   // "reg delete" drops whole keys; the rule lists, matches and deletes each
   // value, checks each key for a link and for being empty.
-  Line("custom tree delete vs reg delete /f, 20000 values (s)", large.erase, large.reg_delete,
-       "ratio<=4");
+  Line("custom tree delete vs reg delete /f, 20000 values (s)", tree.erase_large, tree.reg_delete,
+       "ratio<=4", kTreeSamples);
 
   double details_small = Details(1000);
   double details_large = Details(10000);
