@@ -32,13 +32,9 @@ uint64_t EraseLink(const CString& path, DWORD attributes) {
   return AfterDelete(deleted, path, 0);
 }
 
-}  // namespace
-
-uint64_t EraseFile(const CString& path, bool overwrite, int pattern, const SYSTEMTIME* time_filter,
-                   CProgressReporter* reporter) {
-  if (time_filter && WrittenBefore(path, *time_filter)) return 0;
-  DWORD attributes = GetFileAttributesW(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES && IsMissingFileError(GetLastError())) return 0;
+// The erase of a file whose attributes were just read.
+uint64_t EraseWithAttributes(const CString& path, DWORD attributes, bool overwrite, int pattern,
+                             CProgressReporter* reporter) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return EraseLink(path, attributes);
   }
@@ -48,11 +44,13 @@ uint64_t EraseFile(const CString& path, bool overwrite, int pattern, const SYSTE
       FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kGuarded)) {
     SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+    attributes = GetFileAttributesW(path);
   }
   uint64_t size = 0;
   if (overwrite) {
     bool deleted = false;
-    OverwriteOutcome outcome = OverwriteAndDeleteFile(path, pattern, reporter, &deleted);
+    OverwriteOutcome outcome =
+        OverwriteAndDeleteFile(path, attributes, pattern, reporter, &deleted);
     switch (outcome.status) {
       case OverwriteStatus::kDone:
         if (deleted) return outcome.size + 1;
@@ -71,4 +69,20 @@ uint64_t EraseFile(const CString& path, bool overwrite, int pattern, const SYSTE
     GetFileSizeByPath(path, &size);  // an unreadable file counts as empty
   }
   return AfterDelete(DeleteFileW(path), path, size);
+}
+
+}  // namespace
+
+uint64_t EraseFile(const CString& path, bool overwrite, int pattern, const SYSTEMTIME* time_filter,
+                   CProgressReporter* reporter) {
+  if (time_filter && WrittenBefore(path, *time_filter)) return 0;
+  DWORD attributes = GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES && IsMissingFileError(GetLastError())) return 0;
+  return EraseWithAttributes(path, attributes, overwrite, pattern, reporter);
+}
+
+uint64_t EraseListedFile(const ListedFile& file, bool overwrite, int pattern,
+                         const SYSTEMTIME* time_filter, CProgressReporter* reporter) {
+  if (time_filter && WrittenBefore(file.path, *time_filter)) return 0;
+  return EraseWithAttributes(file.path, file.attributes, overwrite, pattern, reporter);
 }

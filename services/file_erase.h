@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/cstring.h"
+#include "services/file_set_gather.h"
 
 class CProgressReporter;
 class CStatsSinkBase;
@@ -22,9 +23,17 @@ inline constexpr uint64_t kEraseScheduled = ~uint64_t{0};
 uint64_t EraseFile(const CString& path, bool overwrite, int pattern, const SYSTEMTIME* time_filter,
                    CProgressReporter* reporter);
 
+// As EraseFile, for a file just listed: the listing's attributes stand for
+// the path's own, which spares reading them again.
+uint64_t EraseListedFile(const ListedFile& file, bool overwrite, int pattern,
+                         const SYSTEMTIME* time_filter, CProgressReporter* reporter);
+
 // Erases the files in order, feeding the sink in batches of about 20 files.
 // Sets *restart (when given) if a file was scheduled for the next restart.
 // True when every file was deleted and nothing was cancelled.
 bool EraseFileList(const std::vector<CString>& paths, bool* restart, bool overwrite, int pattern,
+                   const SYSTEMTIME* time_filter, CProgressReporter* reporter,
+                   CStatsSinkBase* sink);
+bool EraseFileList(const std::vector<ListedFile>& files, bool* restart, bool overwrite, int pattern,
                    const SYSTEMTIME* time_filter, CProgressReporter* reporter,
                    CStatsSinkBase* sink);

@@ -25,15 +25,22 @@ class PendingTally {
   EraseTally tally_;
 };
 
-}  // namespace
+uint64_t EraseOne(const CString& path, bool overwrite, int pattern, const SYSTEMTIME* time_filter,
+                  CProgressReporter* reporter) {
+  return EraseFile(path, overwrite, pattern, time_filter, reporter);
+}
+uint64_t EraseOne(const ListedFile& file, bool overwrite, int pattern,
+                  const SYSTEMTIME* time_filter, CProgressReporter* reporter) {
+  return EraseListedFile(file, overwrite, pattern, time_filter, reporter);
+}
 
-bool EraseFileList(const std::vector<CString>& paths, bool* restart, bool overwrite, int pattern,
-                   const SYSTEMTIME* time_filter, CProgressReporter* reporter,
-                   CStatsSinkBase* sink) {
+template <typename File>
+bool EraseEach(const std::vector<File>& files, bool* restart, bool overwrite, int pattern,
+               const SYSTEMTIME* time_filter, CProgressReporter* reporter, CStatsSinkBase* sink) {
   PendingTally pending(sink);
   bool result = true;
   int since_flush = 0;
-  for (const CString& path : paths) {
+  for (const File& file : files) {
     if (reporter) {
       if (since_flush == kBatchFiles) {
         since_flush = 0;
@@ -48,7 +55,7 @@ bool EraseFileList(const std::vector<CString>& paths, bool* restart, bool overwr
     } else if (sink && pending.count() == kBatchFiles) {
       pending.Flush();
     }
-    uint64_t erased = EraseFile(path, overwrite, pattern, time_filter, reporter);
+    uint64_t erased = EraseOne(file, overwrite, pattern, time_filter, reporter);
     if (erased != 0 && erased != kEraseScheduled) {
       pending.Add(erased - 1);
       continue;
@@ -59,4 +66,18 @@ bool EraseFileList(const std::vector<CString>& paths, bool* restart, bool overwr
   }
   pending.Flush();
   return result;
+}
+
+}  // namespace
+
+bool EraseFileList(const std::vector<CString>& paths, bool* restart, bool overwrite, int pattern,
+                   const SYSTEMTIME* time_filter, CProgressReporter* reporter,
+                   CStatsSinkBase* sink) {
+  return EraseEach(paths, restart, overwrite, pattern, time_filter, reporter, sink);
+}
+
+bool EraseFileList(const std::vector<ListedFile>& files, bool* restart, bool overwrite, int pattern,
+                   const SYSTEMTIME* time_filter, CProgressReporter* reporter,
+                   CStatsSinkBase* sink) {
+  return EraseEach(files, restart, overwrite, pattern, time_filter, reporter, sink);
 }

@@ -19,13 +19,29 @@ ScopedHandle OpenForWrite(const CString& path, DWORD access, DWORD share) {
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
-// With `deleted`, the file is opened for deletion too where it may be, and
-// marked to go after a complete pass, once `before_delete` (when given) agrees.
-OverwriteOutcome Overwrite(const CString& path, int pattern, CProgressReporter* reporter,
-                           bool* deleted, const std::function<bool()>* before_delete) {
+// The bytes a pass writes over and over. The 0xFF ones are made once, the
+// random ones anew for each file into storage the thread keeps: a buffer of
+// its own for each file costs the heap a commit and a release every time.
+const std::vector<unsigned char>& PassBuffer(int pattern, uint64_t size) {
+  if (pattern != kPatternRandom) {
+    static const std::vector<unsigned char> ones =
+        MakeOverwriteChunk(kPatternOnes, kOverwriteWriteBytes);
+    return ones;
+  }
+  thread_local std::vector<unsigned char> buffer;
+  RepeatOverwriteChunk(MakeOverwriteChunk(pattern, OverwriteChunkSize(pattern, size)), size,
+                       &buffer);
+  return buffer;
+}
+
+// `attributes` are the path's as just read. With `deleted`, the file is opened
+// for deletion too where it may be, and marked to go after a complete pass,
+// once `before_delete` (when given) agrees.
+OverwriteOutcome Overwrite(const CString& path, DWORD attributes, int pattern,
+                           CProgressReporter* reporter, bool* deleted,
+                           const std::function<bool()>* before_delete) {
   // What runs before the deletion may delete the file through another handle.
   const DWORD share = FILE_SHARE_READ | (before_delete ? FILE_SHARE_DELETE : 0);
-  DWORD attributes = GetFileAttributesW(path);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return Failed(OverwriteStatus::kNotOpened, 0, ERROR_CANT_ACCESS_FILE);
   }
@@ -49,8 +65,7 @@ OverwriteOutcome Overwrite(const CString& path, int pattern, CProgressReporter* 
   if (deleted && standard.NumberOfLinks > 1) {
     return Failed(OverwriteStatus::kOtherNames, size, ERROR_SUCCESS);
   }
-  std::vector<unsigned char> chunk =
-      RepeatOverwriteChunk(MakeOverwriteChunk(pattern, OverwriteChunkSize(pattern, size)), size);
+  const std::vector<unsigned char>& chunk = PassBuffer(pattern, size);
   ChunkWriter write = [&](uint32_t count, uint32_t* written) {
     DWORD done = 0;
     bool ok = WriteFile(file.Get(), chunk.data(), count, &done, nullptr);
@@ -84,20 +99,20 @@ OverwriteOutcome Overwrite(const CString& path, int pattern, CProgressReporter* 
 
 OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
                                       CProgressReporter* reporter) {
-  return Overwrite(path, pattern, reporter, nullptr, nullptr);
+  return Overwrite(path, GetFileAttributesW(path), pattern, reporter, nullptr, nullptr);
 }
 
-OverwriteOutcome OverwriteAndDeleteFile(const CString& path, int pattern,
+OverwriteOutcome OverwriteAndDeleteFile(const CString& path, DWORD attributes, int pattern,
                                         CProgressReporter* reporter, bool* deleted) {
   *deleted = false;
-  return Overwrite(path, pattern, reporter, deleted, nullptr);
+  return Overwrite(path, attributes, pattern, reporter, deleted, nullptr);
 }
 
 OverwriteOutcome OverwriteThenDeleteFile(const CString& path, int pattern,
                                          const std::function<bool()>& before_delete,
                                          bool* deleted) {
   *deleted = false;
-  return Overwrite(path, pattern, nullptr, deleted, &before_delete);
+  return Overwrite(path, GetFileAttributesW(path), pattern, nullptr, deleted, &before_delete);
 }
 
 uint64_t OverwriteFile(const CString& path, int pattern, CProgressReporter* reporter) {

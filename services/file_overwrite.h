@@ -25,8 +25,9 @@ OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
 // As OverwriteFileInPlace, but a file with other names is left unwritten
 // (kOtherNames); after a complete overwrite the file is also marked to go when
 // its handle closes, where that is allowed (`deleted` tells), which spares a
-// second open to delete it.
-OverwriteOutcome OverwriteAndDeleteFile(const CString& path, int pattern,
+// second open to delete it. `attributes` are the path's as the caller just
+// read them (GetFileAttributesW): they tell a link.
+OverwriteOutcome OverwriteAndDeleteFile(const CString& path, unsigned long attributes, int pattern,
                                         CProgressReporter* reporter, bool* deleted);
 
 // As OverwriteAndDeleteFile, but after a complete overwrite `before_delete`

@@ -22,7 +22,7 @@ struct EraseJob {
 
 bool EraseFileSet(const std::vector<CString>& folders, const std::vector<CString>& parts,
                   const EraseJob& job, const WalkListing* walk) {
-  std::vector<CString> files;
+  std::vector<ListedFile> files;
   bool complete = GatherFileSet(folders, parts, job.rule, GatherMode::kSkipGaps, walk, &files);
   RemoveDuplicatePaths(&files);
   if (job.Cancelled()) return false;

@@ -20,7 +20,7 @@ void Append(const CString& path, const FolderEntry&, std::vector<CString>* files
   files->push_back(path);
 }
 void Append(const CString& path, const FolderEntry& entry, std::vector<ListedFile>* files) {
-  files->push_back({path, entry.size});
+  files->push_back({path, entry.size, entry.attributes});
 }
 
 bool WalkServes(const WalkListing* walk, const CString& folder, const CString& mask) {
@@ -89,9 +89,19 @@ std::wstring CaseKey(const CString& path) {
   return key;
 }
 
+template <typename File>
+void RemoveDuplicates(std::vector<File>* files) {
+  std::unordered_set<std::wstring> seen;
+  std::erase_if(*files,
+                [&seen](const File& file) { return !seen.insert(CaseKey(PathOf(file))).second; });
+}
+
 }  // namespace
 
 bool FolderExists(const CString& path) { return PathIsDirectoryW(path) != FALSE; }
+
+void RemoveDuplicatePaths(std::vector<CString>* paths) { RemoveDuplicates(paths); }
+void RemoveDuplicatePaths(std::vector<ListedFile>* files) { RemoveDuplicates(files); }
 
 bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CString>& parts,
                    const FileSetRule& rule, GatherMode mode, std::vector<CString>* files) {
@@ -119,12 +129,6 @@ WalkListing ListForWalk(const CString& folder) {
 bool SubfoldersForWalk(const WalkListing& listing, std::vector<Subfolder>* subfolders) {
   if (listing.outcome == Listing::kFailed) return false;
   return SubfoldersForWalk(listing.folder, listing.entries, subfolders);
-}
-
-void RemoveDuplicatePaths(std::vector<CString>* paths) {
-  std::unordered_set<std::wstring> seen;
-  std::erase_if(*paths,
-                [&seen](const CString& path) { return !seen.insert(CaseKey(path)).second; });
 }
 
 bool WalkFileSetTrees(

@@ -26,10 +26,11 @@ enum class GatherMode {
 bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CString>& parts,
                    const FileSetRule& rule, GatherMode mode, std::vector<CString>* files);
 
-// A file of a set and its size as the listing gave it.
+// A file of a set, its size and attributes as the listing gave them.
 struct ListedFile {
   CString path;
   uint64_t size;
+  DWORD attributes;
 };
 
 // One listing of a folder with "*.*", as a tree walk makes it: the walk takes
@@ -57,6 +58,7 @@ bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CStrin
 
 // Keeps the first of paths that name the same file, regardless of case.
 void RemoveDuplicatePaths(std::vector<CString>* paths);
+void RemoveDuplicatePaths(std::vector<ListedFile>* files);
 
 bool FolderExists(const CString& path);
 

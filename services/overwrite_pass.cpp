@@ -46,16 +46,14 @@ std::vector<unsigned char> MakeOverwriteChunk(int pattern, size_t length) {
   return chunk;
 }
 
-std::vector<unsigned char> RepeatOverwriteChunk(const std::vector<unsigned char>& chunk,
-                                                uint64_t size) {
-  if (chunk.empty()) return chunk;
+void RepeatOverwriteChunk(const std::vector<unsigned char>& chunk, uint64_t size,
+                          std::vector<unsigned char>* repeated) {
+  repeated->clear();
+  if (chunk.empty()) return;
   uint64_t needed = (size + chunk.size() - 1) / chunk.size();
   size_t copies = static_cast<size_t>(
       std::max<uint64_t>(1, std::min<uint64_t>(needed, kOverwriteWriteBytes / chunk.size())));
-  std::vector<unsigned char> repeated;
-  repeated.reserve(copies * chunk.size());
-  for (size_t i = 0; i < copies; ++i) repeated.insert(repeated.end(), chunk.begin(), chunk.end());
-  return repeated;
+  for (size_t i = 0; i < copies; ++i) repeated->insert(repeated->end(), chunk.begin(), chunk.end());
 }
 
 OverwriteEnd RunOverwritePass(uint64_t size, size_t chunk, const ChunkWriter& write,

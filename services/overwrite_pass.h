@@ -22,9 +22,10 @@ inline constexpr size_t kOverwriteWriteBytes = 65536;
 
 // The chunk repeated as often as fits into kOverwriteWriteBytes and is needed
 // for `size` bytes: written over and over, it puts the same bytes into the
-// file as the chunk itself, in fewer writes.
-std::vector<unsigned char> RepeatOverwriteChunk(const std::vector<unsigned char>& chunk,
-                                                uint64_t size);
+// file as the chunk itself, in fewer writes. Replaces what `repeated` held,
+// keeping its storage.
+void RepeatOverwriteChunk(const std::vector<unsigned char>& chunk, uint64_t size,
+                          std::vector<unsigned char>* repeated);
 
 // Only a pass that has a reporter and is longer than this polls for cancel.
 inline constexpr uint64_t kCancelPollBytes = 150000;

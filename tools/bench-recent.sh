@@ -47,15 +47,21 @@ erases=""
 floors=""
 plains=""
 native="$prefix/drive_c/qe-bench/native"
+# Every tree is made and on the disk before any side runs; each run takes the
+# sides in another order.
 for run in 1 2 3; do
   empty "$recent"
   fill "$recent" 20000
   empty "$prefix/drive_c/qe-bench/copies"
   fill "$prefix/drive_c/qe-bench/copies" 20000
-  line=$(bench erase)
   empty "$native"
   fill "$native" 20000
-  seconds=$(find "$native" -type f | "$floor")
+  sync
+  case $run in
+    1) line=$(bench erase); seconds=$(find "$native" -type f | "$floor") ;;
+    2) seconds=$(find "$native" -type f | "$floor"); line=$(bench erase plain-first) ;;
+    *) line=$(bench erase plain-first); seconds=$(find "$native" -type f | "$floor") ;;
+  esac
   echo "erase and the same plain calls in Wine, run $run: $line; fsync floor: $seconds s"
   erases="$erases $(echo "$line" | cut -d'|' -f3)"
   plains="$plains $(echo "$line" | cut -d'|' -f4 | tr -d '\r')"

@@ -139,7 +139,8 @@ TEST(OverwritePass, RepeatedChunkFillsOneWriteWithWholeChunksNoMoreThanTheFileNe
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> chunk = MakeOverwriteChunk(kPatternRandom, c.chunk);
-    std::vector<unsigned char> repeated = RepeatOverwriteChunk(chunk, c.size);
+    std::vector<unsigned char> repeated(3, 0);  // what it held goes
+    RepeatOverwriteChunk(chunk, c.size, &repeated);
     ASSERT_EQ(repeated.size(), c.length) << c.chunk << " " << c.size;
     for (size_t at = 0; at < repeated.size(); at += c.chunk) {
       EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), repeated.begin() + at)) << at;

@@ -68,12 +68,19 @@ TEST_F(FileEraseTest, DeletedFilesGiveTheirSizePlusOneMissingOnesZero) {
       {L"absent-overwritten", SIZE_MAX, 0, true, 0},
       {L"absent-folder\\x", SIZE_MAX, 0, true, 0},
   };
-  for (const Case& c : cases) {
-    std::wstring path = folder_.Child(c.name);
-    if (c.size != SIZE_MAX) MakeFile(c.name, c.size, c.attributes);
-    EXPECT_EQ(EraseFile(path.c_str(), c.overwrite, kPatternRandom, nullptr, nullptr), c.result)
-        << c.name;
-    EXPECT_FALSE(Exists(path)) << c.name;
+  // A listed file brings the listing's attributes; an absent one went after it.
+  for (bool listed : {false, true}) {
+    for (const Case& c : cases) {
+      std::wstring path = folder_.Child(c.name);
+      if (c.size != SIZE_MAX) MakeFile(c.name, c.size, c.attributes);
+      ListedFile file{path.c_str(), 0, FILE_ATTRIBUTE_ARCHIVE};
+      if (c.size != SIZE_MAX) file.attributes = GetFileAttributesW(path.c_str());
+      EXPECT_EQ(listed ? EraseListedFile(file, c.overwrite, kPatternRandom, nullptr, nullptr)
+                       : EraseFile(path.c_str(), c.overwrite, kPatternRandom, nullptr, nullptr),
+                c.result)
+          << c.name << " " << listed;
+      EXPECT_FALSE(Exists(path)) << c.name << " " << listed;
+    }
   }
   EXPECT_TRUE(pending_.Paths().empty());
 }
@@ -135,7 +142,8 @@ TEST_F(FileEraseTest, ListFeedsTheSinkInBatchesThatDependOnTheReporter) {
   EXPECT_FALSE(Exists(paths[2].str()));
 
   RecordingSink sink;
-  EXPECT_TRUE(EraseFileList({}, nullptr, false, kPatternOnes, nullptr, nullptr, &sink));
+  EXPECT_TRUE(
+      EraseFileList(std::vector<CString>{}, nullptr, false, kPatternOnes, nullptr, nullptr, &sink));
   ASSERT_EQ(sink.erased.size(), 1u);
   EXPECT_EQ(sink.erased[0].count, 0);
 }

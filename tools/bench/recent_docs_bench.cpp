@@ -6,9 +6,11 @@
 //                                      three scans and details views of the folder,
 //                                      and with "shell" of the shell's own reads of
 //                                      its links (0 without)
-//   recent_docs_bench.exe erase        "ERASE|links|erase s|floor s": the erase of the
+//   recent_docs_bench.exe erase [plain-first]
+//                                      "ERASE|links|erase s|floor s": the erase of the
 //                                      folder's shortcuts, and overwriting, flushing
 //                                      and deleting the copies in C:\qe-bench\copies
+//                                      (with "plain-first", the copies first)
 #include <windows.h>
 
 #include <objbase.h>
@@ -100,18 +102,27 @@ std::vector<std::wstring> Shortcuts(const std::wstring& folder) {
 
 // The erase takes the list a scan would give; it needs only the shortcuts'
 // paths, so the listing is the folder's.
-int Erase() {
+int Erase(bool plain_first) {
   RecentDocList docs;
   for (const std::wstring& path : Shortcuts(RecentFolder())) {
     docs.push_back(RecentDoc{CString(), CString(), path.c_str(), CString()});
   }
-  double start = Seconds();
-  const bool erased = ClearWindowsRecentDocs(true, docs, nullptr, nullptr);
-  const double erase = Seconds() - start;
   const std::vector<std::wstring> copies = Shortcuts(std::wstring(kBenchFolder) + L"\\copies");
-  start = Seconds();
-  const bool floored = EraseFloor(copies);
-  const double floor = Seconds() - start;
+  bool erased = false, floored = false;
+  double erase = 0, floor = 0;
+  auto program = [&] {
+    const double start = Seconds();
+    erased = ClearWindowsRecentDocs(true, docs, nullptr, nullptr);
+    erase = Seconds() - start;
+  };
+  auto plain = [&] {
+    const double start = Seconds();
+    floored = EraseFloor(copies);
+    floor = Seconds() - start;
+  };
+  if (plain_first) plain();
+  program();
+  if (!plain_first) plain();
   if (!erased || !floored || copies.size() != docs.size()) {
     std::fprintf(stderr, "erase failed\n");
     return 1;
@@ -128,7 +139,7 @@ int wmain(int argc, wchar_t** argv) {
   int result = 2;
   if (command == L"model") result = SaveModel();
   if (command == L"scan") result = Scan(argc > 2 && std::wstring(argv[2]) == L"shell");
-  if (command == L"erase") result = Erase();
+  if (command == L"erase") result = Erase(argc > 2 && std::wstring(argv[2]) == L"plain-first");
   CoUninitialize();
   return result;
 }
