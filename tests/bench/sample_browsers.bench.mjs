@@ -19,7 +19,7 @@ import { promisify } from 'node:util';
 import { kSampleAreas, makeSample, seedSample } from '../e2e/sample.mjs';
 
 const run = promisify(execFile);
-const kRuns = Number(process.env.QE_BENCH_RUNS ?? 5);
+const kRuns = Number(process.env.QE_BENCH_RUNS ?? 7);
 const kCleaners = ['IEHistory', 'IECookies', 'IEFileCache', 'IEFormsAutocomplete',
   'NetscapeHistory', 'NetscapeCookies', 'NetscapeFileCache', 'NetscapeFormsManager'];
 
