@@ -62,9 +62,15 @@ const lines = (text) => text.split('\n').filter(Boolean).length;
 // erase by the platform's plain calls in Wine (where Wine's own cost shows),
 // each on a fresh seed; every other run takes them in the reverse order, so
 // that neither side always follows the other.
-async function floorRun(id, times) {
+// Each side's timed process follows one that lists the files, as the floor's
+// must: none meets the seed's data first.
+async function reseedAndList(id) {
   await reseed(id);
-  const list = await benchWords('files', id);
+  return benchWords('files', id);
+}
+
+async function floorRun(id, times) {
+  const list = await reseedAndList(id);
   const floor = await floorSeconds(list);
   const [rest] = await words('rest', id);
   times.floor.push(floor + rest);
@@ -72,14 +78,14 @@ async function floorRun(id, times) {
 }
 
 async function plainRun(id, times) {
-  await reseed(id);
+  await reseedAndList(id);
   const [plain] = await words('plain', id);
   times.plain.push(plain);
   return `plain calls in Wine ${plain} s`;
 }
 
 async function oursRun(id, times) {
-  await reseed(id);
+  await reseedAndList(id);
   const [seconds, erased, failed] = await words('erase', id);
   times.ours.push(seconds);
   return `erase ${seconds} s (${erased} erased, ${failed} failed,`
