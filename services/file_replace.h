@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "framework/cstring.h"
@@ -8,3 +9,10 @@
 // over the original only after every byte reached the disk; on failure the
 // original stays as it was. Creates the file when it is missing.
 bool ReplaceFileContents(const CString& path, std::string_view bytes);
+
+// Makes a new entry of a free name in `folder` (a GetTempFileNameW name with
+// `prefix`) by `make`, which fails with ERROR_FILE_EXISTS or
+// ERROR_ALREADY_EXISTS when the name is taken; no placeholder file is made.
+// Returns the name, or empty.
+CString MakeWithFreeName(const CString& folder, const wchar_t* prefix,
+                         const std::function<bool(const wchar_t* name)>& make);

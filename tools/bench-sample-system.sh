@@ -10,12 +10,16 @@
 #   erase  the cleaner's erase, timed inside, against the plain walk of what it
 #          removes, the fsync floor on those files (tools/bench/erase_floor.c)
 #          and the platform's own calls for what is no file (registry values,
-#          Word's list, SHEmptyRecycleBinW); and against that same work done
+#          Word's list, SHEmptyRecycleBinW, the removal of the folders the
+#          custom erase empties); and against that same work done
 #          with plain calls through Wine (CreateFileW, WriteFile,
 #          FlushFileBuffers, DeleteFileW), which shows what of the gap is
 #          Wine's. The history erase deletes without overwriting: its one
 #          anchor is the plain walk and DeleteFileW
-# The area is seeded anew before the erase and before each anchor.
+# The area is seeded anew before the erase and before each anchor. A scan's
+# sample is the mean of a batch of ten scans, each side's batch in turn; an
+# erase's sample is one erase of a fresh seed per side, the sides taken in the
+# reverse order every other run; each figure is the median of RUNS samples.
 #   tools/bench-sample-system.sh [RUNS]   at least 3; 7 by default
 set -eu
 cd "$(dirname "$0")/.."
@@ -51,34 +55,50 @@ unix_paths() {
 seed
 bench scan "$runs" "$pld"
 
+# One sample of each side: ours, the walk with the fsync floor and the calls
+# after it, and the same plain calls through Wine, each on a fresh seed.
+ours_run() {
+  seed "$area"
+  line=$(bench erase "$cleaner" "$pld") || fail "$cleaner erase, run $run, failed: $line"
+  erase=$(field "$line" 2)
+  echo "$cleaner erase, run $run: $erase s (result $(field "$line" 3))"
+  erases="$erases $erase"
+}
+floor_run() {
+  seed "$area"
+  walk_line=$(bench anchor "$cleaner" "$pld" "$windows_list") || fail "$cleaner anchor failed"
+  files=$(unix_paths | wc -l)
+  floor_seconds=0
+  [ "$files" -eq 0 ] || floor_seconds=$(unix_paths | "$floor" "$(field "$walk_line" 3)")
+  after=$(field "$(bench after "$cleaner" "$pld")" 2)
+  anchor=$(awk -v a="$(field "$walk_line" 2)" -v b="$floor_seconds" -v c="$after" \
+    'BEGIN { printf "%.6f", a + b + c }')
+  echo "$cleaner erase, run $run: walk $(field "$walk_line" 2) + fsync floor $floor_seconds" \
+    "($files files) + platform $after = $anchor s"
+  floors="$floors $anchor"
+}
+plain_run() {
+  # The history erase deletes without overwriting: its walk deletes too.
+  [ "$cleaner" != MessageHistory ] || return 0
+  seed "$area"
+  plain_line=$(bench anchor "$cleaner" "$pld" "$windows_list" wine) ||
+    fail "$cleaner plain anchor failed"
+  plain=$(field "$plain_line" 2)
+  echo "$cleaner erase, run $run: the same plain calls through Wine: $plain s"
+  plains="$plains $plain"
+}
+
 for cleaner in WinRecUsed MSOfficeRecUsed MessageHistory RecycleBin custom; do
   area=$cleaner
   [ "$cleaner" != custom ] || area=CuPl_sample.pld
   erases="" floors="" plains=""
   for run in $(seq "$runs"); do
-    seed "$area"
-    line=$(bench erase "$cleaner" "$pld") || fail "$cleaner erase, run $run, failed: $line"
-    erase=$(field "$line" 2)
-    seed "$area"
-    walk_line=$(bench anchor "$cleaner" "$pld" "$windows_list") || fail "$cleaner anchor failed"
-    files=$(unix_paths | wc -l)
-    floor_seconds=0
-    [ "$files" -eq 0 ] || floor_seconds=$(unix_paths | "$floor" "$(field "$walk_line" 3)")
-    after=$(field "$(bench after "$cleaner" "$pld")" 2)
-    anchor=$(awk -v a="$(field "$walk_line" 2)" -v b="$floor_seconds" -v c="$after" \
-      'BEGIN { printf "%.6f", a + b + c }')
-    echo "$cleaner erase, run $run: $erase s (result $(field "$line" 3)) against walk" \
-      "$(field "$walk_line" 2) + fsync floor $floor_seconds ($files files) + platform $after" \
-      "= $anchor s"
-    erases="$erases $erase"
-    floors="$floors $anchor"
-    [ "$cleaner" != MessageHistory ] || continue
-    seed "$area"
-    plain_line=$(bench anchor "$cleaner" "$pld" "$windows_list" wine) ||
-      fail "$cleaner plain anchor failed"
-    plain=$(field "$plain_line" 2)
-    echo "$cleaner erase, run $run: the same plain calls through Wine: $plain s"
-    plains="$plains $plain"
+    # Every other run takes the sides in the reverse order.
+    if [ $((run % 2)) -eq 1 ]; then
+      ours_run; floor_run; plain_run
+    else
+      plain_run; floor_run; ours_run
+    fi
   done
   if [ "$cleaner" = MessageHistory ]; then
     # Its erase deletes without overwriting: the walk and DeleteFileW are all.

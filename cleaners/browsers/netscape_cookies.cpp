@@ -27,11 +27,9 @@ void LogCookieError(const wchar_t* what, const CString& path, DWORD error) {
 CString LinkBeside(const CString& path) {
   int slash = path.ReverseFind(L'\\');
   CString folder = slash < 0 ? CString(L".") : path.Left(slash + 1);
-  wchar_t name[MAX_PATH];
-  if (!GetTempFileNameW(folder, L"qo", 0, name)) return {};
-  DeleteFileW(name);
-  if (!CreateHardLinkW(name, path, nullptr)) return {};
-  return name;
+  return MakeWithFreeName(folder, L"qo", [&](const wchar_t* name) {
+    return CreateHardLinkW(name, path, nullptr) != FALSE;
+  });
 }
 
 // Whether another program's handle keeps the file from being renamed over;

@@ -7,6 +7,10 @@
 // them and the platform's own deletion of the same entries or keys; a second
 // anchor does all of it by the platform's plain calls inside Wine. The area is
 // seeded anew before every erase, ours and the anchors'.
+// A scan's sample is the mean of a batch of ten scans, each side's batch in
+// turn; an erase's sample is one erase of a fresh seed per side, the sides
+// taken in the reverse order every other run; each figure is the median of
+// QE_BENCH_RUNS samples.
 // Run by tools/bench-sample-browsers.sh; prints BENCH lines.
 import { execFile } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
@@ -15,7 +19,7 @@ import { promisify } from 'node:util';
 import { kSampleAreas, makeSample, seedSample } from '../e2e/sample.mjs';
 
 const run = promisify(execFile);
-const kRuns = Number(process.env.QE_BENCH_RUNS ?? 5);
+const kRuns = Number(process.env.QE_BENCH_RUNS ?? 7);
 const kCleaners = ['IEHistory', 'IECookies', 'IEFileCache', 'IEFormsAutocomplete',
   'NetscapeHistory', 'NetscapeCookies', 'NetscapeFileCache', 'NetscapeFormsManager'];
 
@@ -55,29 +59,50 @@ const words = async (...args) => (await benchWords(...args)).trim().split(' ').m
 const lines = (text) => text.split('\n').filter(Boolean).length;
 
 // Ours, the fsync floor with the platform's calls beside it, and the same
-// erase by the platform's plain calls in Wine (where Wine's own cost shows).
+// erase by the platform's plain calls in Wine (where Wine's own cost shows),
+// each on a fresh seed; every other run takes them in the reverse order, so
+// that neither side always follows the other.
+// Each side's timed process follows one that lists the files, as the floor's
+// must: none meets the seed's data first.
+async function reseedAndList(id) {
+  await reseed(id);
+  return benchWords('files', id);
+}
+
+async function floorRun(id, times) {
+  const list = await reseedAndList(id);
+  const floor = await floorSeconds(list);
+  const [rest] = await words('rest', id);
+  times.floor.push(floor + rest);
+  return `anchor ${floor} s floor of ${lines(list)} files + ${rest} s finding them and platform calls`;
+}
+
+async function plainRun(id, times) {
+  await reseedAndList(id);
+  const [plain] = await words('plain', id);
+  times.plain.push(plain);
+  return `plain calls in Wine ${plain} s`;
+}
+
+async function oursRun(id, times) {
+  await reseedAndList(id);
+  const [seconds, erased, failed] = await words('erase', id);
+  times.ours.push(seconds);
+  return `erase ${seconds} s (${erased} erased, ${failed} failed,`
+      + ` ${lines(await benchWords('files', id))} files found after)`;
+}
+
+const figure = (values) => median(values).toFixed(6);
 for (const id of kCleaners) {
   const times = { ours: [], floor: [], plain: [] };
   for (let index = 0; index < kRuns; ++index) {
-    await reseed(id);
-    const list = await benchWords('files', id);
-    const floor = await floorSeconds(list);
-    const [rest] = await words('rest', id);
-    times.floor.push(floor + rest);
-    await reseed(id);
-    const [plain] = await words('plain', id);
-    times.plain.push(plain);
-    await reseed(id);
-    const [seconds, erased, failed] = await words('erase', id);
-    times.ours.push(seconds);
-    console.log(`${id} run ${index + 1}: erase ${seconds} s (${erased} erased, ${failed} failed,`
-        + ` ${lines(await benchWords('files', id))} files found after); anchor ${floor} s floor`
-        + ` of ${lines(list)} files + ${rest} s finding them and platform calls;`
-        + ` plain calls in Wine ${plain} s`);
+    const order = index % 2 ? [oursRun, plainRun, floorRun] : [floorRun, plainRun, oursRun];
+    const said = [];
+    for (const side of order) said.push(await side(id, times));
+    console.log(`${id} run ${index + 1}: ${said.join('; ')}`);
   }
-  const ours = median(times.ours).toFixed(4);
-  console.log(`BENCH|sample x10 ${id} erase vs fsync floor|${ours}|`
-      + `${median(times.floor).toFixed(4)}|ratio<=1.3|${kRuns}`);
-  console.log(`BENCH|sample x10 ${id} erase vs plain calls in Wine|${ours}|`
-      + `${median(times.plain).toFixed(4)}|ratio<=1.3|${kRuns}`);
+  console.log(`BENCH|sample x10 ${id} erase vs fsync floor|${figure(times.ours)}|`
+      + `${figure(times.floor)}|ratio<=1.3|${kRuns}`);
+  console.log(`BENCH|sample x10 ${id} erase vs plain calls in Wine|${figure(times.ours)}|`
+      + `${figure(times.plain)}|ratio<=1.3|${kRuns}`);
 }

@@ -170,18 +170,31 @@ double Timed(Work work) {
   return Seconds() - start;
 }
 
+// A scan of the sample takes a millisecond or two: each run's figure is the
+// mean of a batch, which a moment's load on the machine sways less.
+constexpr int kScanBatch = 10;
+
+template <typename Work>
+double TimedBatch(Work work) {
+  return Timed([&] {
+           for (int i = 0; i < kScanBatch; ++i) work();
+         }) /
+         kScanBatch;
+}
+
 int Scans(int runs) {
   for (const Cleaner& cleaner : kCleaners) {
     OverwritingOwner owner;
     std::unique_ptr<CPlugin> plugin = cleaner.make(&owner);
     std::vector<double> ours, anchors;
-    int read = 0, result = 0;
+    // The first of each is untimed: both sides find the system's libraries loaded.
+    int read = cleaner.scan(), result = plugin->Scan();
     for (int run = 0; run < runs; ++run) {
-      anchors.push_back(Timed([&] { read = cleaner.scan(); }));
-      ours.push_back(Timed([&] { result = plugin->Scan(); }));
+      anchors.push_back(TimedBatch([&] { read = cleaner.scan(); }));
+      ours.push_back(TimedBatch([&] { result = plugin->Scan(); }));
     }
     std::printf("%ls: scan result %d; the anchor read %d items\n", cleaner.id, result, read);
-    std::printf("BENCH|sample x10 %ls scan vs plain calls|%.4f|%.4f|ratio<=1.5|%d\n", cleaner.id,
+    std::printf("BENCH|sample x10 %ls scan vs plain calls|%.6f|%.6f|ratio<=1.5|%d\n", cleaner.id,
                 Median(ours), Median(anchors), runs);
   }
   return 0;
@@ -194,7 +207,7 @@ int Erase(const Cleaner& cleaner) {
   int result = 0;
   double seconds = Timed([&] { result = plugin->Erase(); });
   PluginStatistics stats = plugin->GetStatistics();
-  std::printf("%.4f %d %d\n", seconds, static_cast<int>(stats.LastNum),
+  std::printf("%.6f %d %d\n", seconds, static_cast<int>(stats.LastNum),
               static_cast<int>(stats.FailedNum));
   return result == kResultDone ? 0 : 1;
 }
@@ -232,7 +245,7 @@ int Anchor(const Cleaner& cleaner, bool files) {
     if (files) PlainFileErase(plan);
     done = cleaner.finish(plan);
   });
-  std::printf("%.4f %d\n", seconds, done);
+  std::printf("%.6f %d\n", seconds, done);
   return 0;
 }
 

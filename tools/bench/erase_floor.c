@@ -59,6 +59,6 @@ int main(int argc, char **argv) {
     if (fd < 0 || fstat(fd, &st) != 0 || write_bytes(fd, chunk, st.st_size) != 0) return 1;
     if (fsync(fd) != 0 || close(fd) != 0 || unlink(target) != 0) return 1;
   }
-  printf("%.4f\n", now() - start);
+  printf("%.6f\n", now() - start);
   return 0;
 }

@@ -341,3 +341,19 @@ size_t PlainEmptyBins() {
   }
   return emptied;
 }
+
+size_t PlainRemoveEmptySubfolders(const std::wstring& folder) {
+  std::vector<std::pair<std::wstring, bool>> subfolders;
+  PlainList(folder, L"*", [&](const WIN32_FIND_DATAW& entry) {
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      subfolders.emplace_back(folder + L"\\" + entry.cFileName,
+                              (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+    }
+  });
+  size_t removed = 0;
+  for (const auto& [path, link] : subfolders) {
+    if (!link) removed += PlainRemoveEmptySubfolders(path);
+    removed += RemoveDirectoryW(path.c_str()) != FALSE;
+  }
+  return removed;
+}

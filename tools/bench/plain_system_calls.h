@@ -36,3 +36,7 @@ size_t PlainClearOfficeLists();
 
 // The shell's empty of the recycle bin of every fixed drive.
 size_t PlainEmptyBins();
+
+// Removes the subfolders of a tree that are empty, deepest first; a link to
+// a folder is removed, never followed.
+size_t PlainRemoveEmptySubfolders(const std::wstring& folder);

@@ -177,10 +177,22 @@ int Erase(const std::wstring& id, const std::wstring& pld) {
   return Succeeded(result) ? 0 : 1;
 }
 
+// The custom cleaner's rule type whose erase removes the folders it empties.
+constexpr int kFolderTreeRule = 3;
+
 // The plain calls the fsync floor leaves to the platform.
-void PlainAfter(const std::wstring& id) {
+void PlainAfter(const std::wstring& id, const std::wstring& pld) {
   if (id == L"MSOfficeRecUsed") PlainClearOfficeLists();
   if (id == L"RecycleBin") PlainEmptyBins();
+  if (id != L"custom") return;
+  OverwritingOwner owner;
+  CCustomPlugin custom(&owner);
+  if (!custom.LoadFromFile(pld)) return;
+  for (const CPluginFileRule& rule : custom.GetData().fileRules) {
+    if (rule.type != kFolderTreeRule) continue;
+    PlainRemoveEmptySubfolders(rule.path);
+    RemoveDirectoryW(rule.path.c_str());
+  }
 }
 
 // With `in_wine`, the floor's work on the files is done here through Wine, and
@@ -196,7 +208,7 @@ int Anchor(const std::wstring& id, const std::wstring& pld, const std::wstring& 
     pattern = AnchorWalk(id, pld, &files);
     if (!in_wine) return;
     for (const std::wstring& path : files) erased = PlainEraseFile(path, pattern) && erased;
-    PlainAfter(id);
+    PlainAfter(id, pld);
   });
   if (in_wine) files.clear();
   FILE* list = _wfopen(list_path.c_str(), L"w");
@@ -209,7 +221,7 @@ int Anchor(const std::wstring& id, const std::wstring& pld, const std::wstring& 
 
 int After(const std::wstring& id, const std::wstring& pld) {
   PlainRead(id, pld);
-  const double seconds = Timed([&] { PlainAfter(id); });
+  const double seconds = Timed([&] { PlainAfter(id, pld); });
   std::printf("AFTER|%.6f\n", seconds);
   return 0;
 }
