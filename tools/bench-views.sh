@@ -4,10 +4,11 @@
 # 20,000 synthetic rows, in a Wine prefix of its own. The recycle bin shows
 # one row per fixed drive of the machine and the Netscape cache one totals
 # row: theirs are single figures.
-# Each size renders in processes of its own, neither inheriting the heap the
-# other left: four processes a size, small and large in turn and in the order
-# small, large, large, small, twice over. Each figure is the median of every
-# render of its size.
+# Each size of each cleaner renders in a process of its own, neither
+# inheriting the heap the other left, the two taking turns render by render
+# so that both see the same load of the machine: four such pairs a cleaner,
+# the small one going first, then the large, the large, the small. Each figure
+# is the median of every render of its size.
 #   tools/bench-views.sh [RUNS] [CLEANER]   (default 12 renders a size, every cleaner)
 set -eu
 cd "$(dirname "$0")/.."
@@ -22,16 +23,24 @@ processes=4
 renders=$(((runs + processes - 1) / processes))
 samples="$prefix/view-samples.txt"
 : >"$samples"
-# ROWS: one process's lines, as "ROWS|<measurement>|grows|fixed| <seconds>...".
-render() {
-  tools/wine-run.sh "$prefix" build/win/tools/bench/views_bench.exe "$1" "$renders" ${2:+"$2"} |
-    tr -d '\r' >"$prefix/view-lines.txt"
-  grep -q '^VIEW|' "$prefix/view-lines.txt" || { echo "no renders for $1 rows" >&2; exit 1; }
-  sed -n "s/^VIEW|/$1|/p" "$prefix/view-lines.txt" >>"$samples"
+views() { tools/wine-run.sh "$prefix" build/win/tools/bench/views_bench.exe "$@" </dev/null; }
+# CLEANER FIRST SECOND: a pair of processes of FIRST and SECOND rows, taking
+# turns; their lines go to the samples as "ROWS|<measurement>|grows|fixed| <seconds>...".
+pair() {
+  views "$2" "$renders" "$1" "$3" first >"$prefix/view-$2.txt" &
+  first=$!
+  views "$3" "$renders" "$1" "$2" second >"$prefix/view-$3.txt" || exit 1
+  wait "$first" || exit 1
+  for rows in "$2" "$3"; do
+    tr -d '\r' <"$prefix/view-$rows.txt" | sed -n "s/^VIEW|/$rows|/p" >>"$samples"
+  done
 }
-for pair in "2000 20000" "20000 2000" "2000 20000" "20000 2000"; do
-  for rows in $pair; do render "$rows" "${2:-}"; done
-done
+if [ -n "${2:-}" ]; then echo "$2"; else views list | tr -d '\r'; fi >"$prefix/view-cleaners.txt"
+while IFS= read -r cleaner; do
+  for order in "2000 20000" "20000 2000" "20000 2000" "2000 20000"; do
+    pair "$cleaner" $order
+  done
+done <"$prefix/view-cleaners.txt"
 
 awk -F'|' -v small=2000 -v large=20000 '
 function median(list,    values, count, i, j, value) {

@@ -1,10 +1,14 @@
 // Times every cleaner's details view and report for a given number of rows:
 // the cleaner's own render into the in-process DOM, then the serialization
 // the view sends to the browser. The rows are synthetic, filled through the
-// cleaners' own types as a scan or an erase would leave them. Each size runs
-// in a process of its own (tools/bench-views.sh), so that neither finds the
-// heap and caches the other left.
-//   views_bench.exe ROWS RENDERS [CLEANER]   (every cleaner by default)
+// cleaners' own types as a scan or an erase would leave them. Each size of
+// each cleaner runs in a process of its own, the two taking turns at their
+// renders (tools/bench-views.sh): neither size finds the heap the other left,
+// and both see the same load of the machine.
+//   views_bench.exe ROWS RENDERS [CLEANER [PARTNER first|second]]
+//       every cleaner by default; with PARTNER (the partner's ROWS), taking
+//       turns with a process of that many rows, one fill or render a turn
+//   views_bench.exe list   the cleaners' names, one a line
 // Prints "VIEW|<measurement>|grows|fixed|<seconds of each render>" lines.
 #include <windows.h>
 
@@ -33,6 +37,7 @@
 #include "htmlview/html_document.h"
 #include "htmlview/html_element.h"
 #include "tools/bench/bench_support.h"
+#include "tools/bench/taking_turns.h"
 
 namespace {
 
@@ -231,28 +236,36 @@ std::function<std::unique_ptr<Filled>(CPluginOwner*)> Maker() {
   return [](CPluginOwner* owner) { return std::make_unique<T>(owner); };
 }
 
-// One line of every render's seconds, in the order timed.
-void Measure(const Entry& entry, CPluginOwner* owner, int rows, int renders) {
+// One line of every render's seconds, in the order timed. Each fill and each
+// render is a step of its own.
+bool Measure(const Entry& entry, CPluginOwner* owner, int rows, int renders, TakingTurns& turns) {
   std::unique_ptr<Filled> cleaner = entry.make(owner);
   for (bool report : {false, true}) {
-    cleaner->Fill(rows, report);
+    if (!turns.Run([&] { cleaner->Fill(rows, report); })) return false;
+    std::vector<double> seconds;
+    for (int render = 0; render < renders; ++render) {
+      auto step = [&] { seconds.push_back(RenderSeconds(cleaner->Plugin(), report)); };
+      if (!turns.Run(step)) return false;
+    }
     std::printf("VIEW|%ls %s|%s|", entry.id, report ? "report" : "details view",
                 entry.grows ? "grows" : "fixed");
-    for (int render = 0; render < renders; ++render) {
-      std::printf(" %.6f", RenderSeconds(cleaner->Plugin(), report));
-    }
+    for (double render_seconds : seconds) std::printf(" %.6f", render_seconds);
     std::printf("\n");
     std::fflush(stdout);
   }
+  return turns.Run([&] { cleaner.reset(); });
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  const bool list = argc > 1 && wcscmp(argv[1], L"list") == 0;
   const int rows = argc > 1 ? _wtoi(argv[1]) : 0;
   const int renders = argc > 2 ? _wtoi(argv[2]) : 0;
   const wchar_t* only = argc > 3 ? argv[3] : nullptr;
-  if (rows < 1 || renders < 1) return 2;
+  const std::wstring partner = argc > 4 ? argv[4] : L"";
+  const bool first = argc > 5 && wcscmp(argv[5], L"first") == 0;
+  if (!list && (rows < 1 || renders < 1)) return 2;
   const Entry entries[] = {
       {L"IEHistory", Maker<DomainBench<CIEHistoryPlugin>>(), true},
       {L"IECookies", Maker<DomainBench<CIECookiesPlugin>>(), true},
@@ -269,10 +282,17 @@ int wmain(int argc, wchar_t** argv) {
       {L"custom .pld", Maker<CustomBench>(), true},
   };
   QuietOwner owner;
+  TakingTurns turns(std::to_wstring(rows), partner, first);
+  bool done = true;
   for (const Entry& entry : entries) {
-    if (!only || wcscmp(only, entry.id) == 0) Measure(entry, &owner, rows, renders);
+    if (list) {
+      std::printf("%ls\n", entry.id);
+    } else if (!only || wcscmp(only, entry.id) == 0) {
+      done = done && Measure(entry, &owner, rows, renders, turns);
+    }
   }
+  done = done && turns.Finish();
   // The lists are read, never changed: nothing is saved.
   GetWhiteList().noSaveAtExit = true;
-  return 0;
+  return done ? 0 : 3;
 }

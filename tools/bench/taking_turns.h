@@ -1,0 +1,51 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "framework/scoped_handle.h"
+
+// Two benchmark processes in one prefix taking turns at their steps: each
+// step of one runs while the other waits, so that both see the same load of
+// the machine, neither beside the other, and each keeps a heap of its own.
+// Both run the same number of steps. A process without a partner runs its
+// steps at once.
+class TakingTurns {
+ public:
+  // `mine` and `partner` name the two processes' wake-up events; the first
+  // process starts once its partner is up.
+  TakingTurns(const std::wstring& mine, const std::wstring& partner, bool first)
+      : first_(first), alone_(partner.empty()) {
+    if (alone_) return;
+    mine_.Reset(CreateEventW(nullptr, FALSE, FALSE, (kPrefix + mine).c_str()));
+    partner_.Reset(CreateEventW(nullptr, FALSE, FALSE, (kPrefix + partner).c_str()));
+    if (!first_) Pass();
+  }
+
+  // Runs `step` in this process's turn; false when the partner never came.
+  template <typename Step>
+  bool Run(Step step) {
+    if (!Take()) return false;
+    step();
+    Pass();
+    return true;
+  }
+
+  // The first waits out the partner's last step.
+  bool Finish() { return !first_ || Take(); }
+
+ private:
+  static constexpr DWORD kPartnerBound = 300000;  // ms; only a hung partner takes this long
+  inline static const std::wstring kPrefix = L"qe-bench-turn-";
+
+  bool Take() { return alone_ || WaitForSingleObject(mine_.Get(), kPartnerBound) == WAIT_OBJECT_0; }
+  void Pass() {
+    if (!alone_) SetEvent(partner_.Get());
+  }
+
+  bool first_;
+  bool alone_;
+  ScopedHandle mine_;
+  ScopedHandle partner_;
+};
