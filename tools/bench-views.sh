@@ -19,27 +19,17 @@ bench_prefix bench-views
 trap 'exit 1' INT TERM
 
 runs=${1:-12}
-processes=4
-renders=$(((runs + processes - 1) / processes))
+renders=$(((runs + 3) / 4))
+views() { tools/wine-run.sh "$prefix" build/win/tools/bench/views_bench.exe "$@" </dev/null; }
+# ROWS PARTNER first|second: one process of a pair; its lines are
+# "VIEW|<measurement>|grows|fixed| <seconds>...".
+render() { views "$1" "$renders" "$cleaner" "$2" "$3"; }
 samples="$prefix/view-samples.txt"
 : >"$samples"
-views() { tools/wine-run.sh "$prefix" build/win/tools/bench/views_bench.exe "$@" </dev/null; }
-# CLEANER FIRST SECOND: a pair of processes of FIRST and SECOND rows, taking
-# turns; their lines go to the samples as "ROWS|<measurement>|grows|fixed| <seconds>...".
-pair() {
-  views "$2" "$renders" "$1" "$3" first >"$prefix/view-$2.txt" &
-  first=$!
-  views "$3" "$renders" "$1" "$2" second >"$prefix/view-$3.txt" || exit 1
-  wait "$first" || exit 1
-  for rows in "$2" "$3"; do
-    tr -d '\r' <"$prefix/view-$rows.txt" | sed -n "s/^VIEW|/$rows|/p" >>"$samples"
-  done
-}
 if [ -n "${2:-}" ]; then echo "$2"; else views list | tr -d '\r'; fi >"$prefix/view-cleaners.txt"
 while IFS= read -r cleaner; do
-  for order in "2000 20000" "20000 2000" "20000 2000" "2000 20000"; do
-    pair "$cleaner" $order
-  done
+  bench_pairs render 2000 20000 >"$prefix/view-pairs.txt"
+  sed -n 's/^\([0-9]*\)|VIEW|/\1|/p' "$prefix/view-pairs.txt" >>"$samples"
 done <"$prefix/view-cleaners.txt"
 
 awk -F'|' -v small=2000 -v large=20000 '
