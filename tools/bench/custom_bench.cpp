@@ -188,21 +188,12 @@ int Details(int count, int renders, const std::wstring& partner, bool first) {
   BenchPlugin plugin(&owner, count);
   RefPtr<IHTMLDocument> document = IHTMLDocument::Create();
   TakingTurns turns(std::to_wstring(count), partner, first);
-  std::vector<double> times;
-  for (int render = 0; render < renders; ++render) {
-    bool taken = turns.Run([&] {
-      document->Load(L"<html><body><div id=D></div></body></html>");
-      double start = Seconds();
-      plugin.RenderDetails(document->getElementById(L"D"));
-      times.push_back(Seconds() - start);
-    });
-    if (!taken) return 1;
-  }
-  if (!turns.Finish()) return 1;
-  std::printf("DETAILS|");
-  for (double seconds : times) std::printf(" %.6f", seconds);
-  std::printf("\n");
-  return 0;
+  return RenderInTurns(turns, renders, "DETAILS", [&] {
+    document->Load(L"<html><body><div id=D></div></body></html>");
+    double start = Seconds();
+    plugin.RenderDetails(document->getElementById(L"D"));
+    return Seconds() - start;
+  });
 }
 
 }  // namespace

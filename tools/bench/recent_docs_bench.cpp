@@ -119,22 +119,13 @@ int View(int rows, int renders, const std::wstring& partner, bool first) {
   plugin.Use(LoadFound(rows));
   if (plugin.Count() != static_cast<size_t>(rows)) return 1;
   TakingTurns turns(std::to_wstring(rows), partner, first);
-  std::vector<double> views;
-  for (int render = 0; render < renders; ++render) {
-    bool taken = turns.Run([&] {
-      RefPtr<IHTMLDocument> page = IHTMLDocument::Create();
-      page->Load(L"<html><body><div id=DetailsArea></div></body></html>");
-      double start = Seconds();
-      plugin.RenderDetails(page->getElementById(L"DetailsArea"));
-      views.push_back(Seconds() - start);
-    });
-    if (!taken) return 1;
-  }
-  if (!turns.Finish()) return 1;
-  std::printf("VIEW|");
-  for (double seconds : views) std::printf(" %.6f", seconds);
-  std::printf("\n");
-  return 0;
+  return RenderInTurns(turns, renders, "VIEW", [&] {
+    RefPtr<IHTMLDocument> page = IHTMLDocument::Create();
+    page->Load(L"<html><body><div id=DetailsArea></div></body></html>");
+    double start = Seconds();
+    plugin.RenderDetails(page->getElementById(L"DetailsArea"));
+    return Seconds() - start;
+  });
 }
 
 // Overwrites each file once with 0xFF, flushes and deletes it.

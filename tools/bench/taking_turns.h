@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "framework/scoped_handle.h"
 
@@ -49,3 +51,19 @@ class TakingTurns {
   ScopedHandle mine_;
   ScopedHandle partner_;
 };
+
+// Runs `render` (which gives its own seconds) `renders` times, a turn each,
+// waits out the partner and prints "<tag>| <seconds>...". 0, or 1 when the
+// partner never came.
+template <typename Render>
+int RenderInTurns(TakingTurns& turns, int renders, const char* tag, Render render) {
+  std::vector<double> times;
+  for (int run = 0; run < renders; ++run) {
+    if (!turns.Run([&] { times.push_back(render()); })) return 1;
+  }
+  if (!turns.Finish()) return 1;
+  std::printf("%s|", tag);
+  for (double seconds : times) std::printf(" %.6f", seconds);
+  std::printf("\n");
+  return 0;
+}
