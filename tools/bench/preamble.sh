@@ -42,5 +42,5 @@ bench_pairs() {
 
 bench_median() {
   sort -n | awk '{ value[NR] = $1 }
-    END { if (NR % 2) print value[(NR + 1) / 2]; else print (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
+    END { printf "%.4f\n", NR % 2 ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
 }
