@@ -5,7 +5,8 @@
 # IPersistFile, the display and type names of SHGetFileInfoW), and the erase of
 # 20,000 shortcuts against the fsync floor (tools/bench/erase_floor.c) and
 # against overwriting, flushing and deleting copies of them through Wine.
-# Prints the medians of three runs and one BENCH line per measurement.
+# Prints the medians of three runs (of twelve renders a size for the details
+# views) and one BENCH line per measurement.
 #   tools/bench-recent.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -38,10 +39,20 @@ for links in 2000 20000; do
   shell=""
   [ "$links" -ne 2000 ] || shell=shell
   line=$(bench scan $shell)
-  echo "scan and details view, $links links: $line"
-  eval "scan_$links=$(echo "$line" | cut -d'|' -f3) view_$links=$(echo "$line" | cut -d'|' -f4)"
-  eval "shell_$links=$(echo "$line" | cut -d'|' -f5 | tr -d '\r')"
+  echo "scan, $links links: $line"
+  eval "scan_$links=$(echo "$line" | cut -d'|' -f3)"
+  eval "shell_$links=$(echo "$line" | cut -d'|' -f4 | tr -d '\r')"
 done
+
+# The details views of the first 2,000 and of all 20,000 links found, each
+# size in a process of its own, the two taking turns render by render.
+view() { bench view "$1" 3 "$2" "$3" </dev/null; }
+bench_pairs view 2000 20000 >"$prefix/view-pairs.txt"
+echo "details views:"
+cat "$prefix/view-pairs.txt"
+views() { sed -n "s/^$1|VIEW|//p" "$prefix/view-pairs.txt" | tr ' ' '\n' | grep . | bench_median; }
+view_2000=$(views 2000)
+view_20000=$(views 20000)
 
 erases=""
 floors=""
@@ -73,6 +84,6 @@ fsync_floor=$(printf '%s\n' $floors | median)
 
 echo "BENCH|Windows recent documents: scan of 20,000 vs 2,000 links|$scan_20000|$scan_2000|ratio<=11|3"
 echo "BENCH|Windows recent documents: scan of 2,000 links vs the shell's reads|$scan_2000|$shell_2000|ratio<=1.5|3"
-echo "BENCH|Windows recent documents: details view of 20,000 vs 2,000 links|$view_20000|$view_2000|ratio<=11|3"
+echo "BENCH|Windows recent documents: details view of 20,000 vs 2,000 links|$view_20000|$view_2000|ratio<=11|12"
 echo "BENCH|Windows recent documents: erase of 20,000 links vs fsync floor|$erase|$fsync_floor|ratio<=1.3|3"
 echo "BENCH|Windows recent documents: erase of 20,000 links vs plain calls in Wine|$erase|$plain|ratio<=1.3|3"

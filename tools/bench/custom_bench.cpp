@@ -1,9 +1,9 @@
 // Times the custom cleaners: the start-up with 100 and 1,000 ".pld" files,
 // a registry tree rule's count and delete over 200 keys with 2,000 values and
 // over 2,000 keys with 20,000 values (the delete also beside "reg delete /f"),
-// and the details of 1,000 and 10,000 rules. Each figure is the median of
-// three runs (the tree's of five samples); one BENCH line per measurement.
-// Run it in a prefix of its own (tools/bench-custom.sh).
+// each figure the median of three runs (the tree's of five samples); and, on
+// its own command, the details of a number of rules. One BENCH line per
+// measurement. Run it in a prefix of its own (tools/bench-custom.sh).
 #include <windows.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "htmlview/html_element.h"
 #include "services/reg_values.h"
 #include "tests/support/pld_writer.h"
+#include "tools/bench/taking_turns.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -250,17 +251,29 @@ class BenchPlugin : public CCustomPlugin {
   }
 };
 
-double Details(int count) {
+// The details of `count` rules, each render into the page loaded afresh, in
+// turns with the process of `partner` rules: "DETAILS| <seconds>...".
+int Details(int count, int renders, const std::wstring& partner, bool first) {
   QuietOwner owner;
   BenchPlugin plugin(&owner, count);
   RefPtr<IHTMLDocument> document = IHTMLDocument::Create();
-  return Median([&] { document->Load(L"<html><body><div id=D></div></body></html>"); },
-                [&] { plugin.RenderDetails(document->getElementById(L"D")); });
+  TakingTurns turns(std::to_wstring(count), partner, first);
+  return RenderInTurns(turns, renders, "DETAILS", [&] {
+    document->Load(L"<html><body><div id=D></div></body></html>");
+    double start = Seconds();
+    plugin.RenderDetails(document->getElementById(L"D"));
+    return Seconds() - start;
+  });
 }
 
 }  // namespace
 
-int wmain() {
+// "details COUNT RENDERS PARTNER first|second": the details alone (tools/bench-custom.sh
+// times 1,000 and 10,000 rules in two such processes).
+int wmain(int argc, wchar_t** argv) {
+  if (argc > 5 && std::wstring(argv[1]) == L"details") {
+    return Details(_wtoi(argv[2]), _wtoi(argv[3]), argv[4], std::wstring(argv[5]) == L"first");
+  }
   double start_small = StartUp(100);
   double start_large = StartUp(1000);
   Line("custom start-up, 1000 vs 100 .pld files (s)", start_large, start_small, kLinear);
@@ -274,9 +287,5 @@ int wmain() {
   // value, checks each key for a link and for being empty.
   Line("custom tree delete vs reg delete /f, 20000 values (s)", tree.erase_large, tree.reg_delete,
        "ratio<=4", kTreeSamples);
-
-  double details_small = Details(1000);
-  double details_large = Details(10000);
-  Line("custom details, 10000 vs 1000 rules (s)", details_large, details_small, kLinear);
   return 0;
 }

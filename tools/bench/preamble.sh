@@ -23,3 +23,24 @@ bench_floor() {
   floor="$PWD/build/erase_floor"
   cc -O2 -o "$floor" tools/bench/erase_floor.c
 }
+
+# Two sizes timed in two processes taking turns (tools/bench/taking_turns.h):
+#   bench_pairs RUN SMALL LARGE  runs "RUN ROWS PARTNER first|second" for both
+#                                sizes at once, four times over: the small
+#                                going first, then the large, the large, the
+#                                small; prints their lines as "ROWS|<line>"
+#   bench_median                 the median of the numbers on its input
+bench_pairs() {
+  for order in "$2 $3" "$3 $2" "$3 $2" "$2 $3"; do
+    set -- "$1" $order
+    "$1" "$2" "$3" first >"$prefix/pair-$2.txt" &
+    "$1" "$3" "$2" second >"$prefix/pair-$3.txt" || return 1
+    wait $! || return 1
+    for rows in "$2" "$3"; do tr -d '\r' <"$prefix/pair-$rows.txt" | sed "s/^/$rows|/"; done
+  done
+}
+
+bench_median() {
+  sort -n | awk '{ value[NR] = $1 }
+    END { printf "%.4f\n", NR % 2 ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
+}

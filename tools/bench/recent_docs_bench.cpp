@@ -2,10 +2,14 @@
 // its prefix, which tools/bench-recent.sh fills from the Linux side (Wine
 // takes longer for every file it creates in a large folder):
 //   recent_docs_bench.exe model        saves C:\qe-bench\model.lnk to a document
-//   recent_docs_bench.exe scan [shell] "SCAN|links|scan s|view s|shell s": medians of
-//                                      three scans and details views of the folder,
-//                                      and with "shell" of the shell's own reads of
-//                                      its links (0 without)
+//   recent_docs_bench.exe scan [shell] "SCAN|links|scan s|shell s": medians of
+//                                      three scans of the folder, and with "shell" of
+//                                      the shell's own reads of its links (0 without);
+//                                      keeps the list found in C:\qe-bench\found.txt
+//   recent_docs_bench.exe view ROWS RENDERS PARTNER first|second
+//                                      "VIEW| <seconds>...": details views of the first
+//                                      ROWS documents of that list, taking turns with
+//                                      the process of PARTNER rows
 //   recent_docs_bench.exe erase [plain-first]
 //                                      "ERASE|links|erase s|floor s": the erase of the
 //                                      folder's shortcuts, and overwriting, flushing
@@ -17,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -29,6 +34,7 @@
 #include "tools/bench/bench_support.h"
 #include "tools/bench/plain_files.h"
 #include "tools/bench/plain_system_calls.h"
+#include "tools/bench/taking_turns.h"
 
 namespace {
 
@@ -43,6 +49,7 @@ class BenchPlugin : public CWinRecUsedPlugin {
     documents = docs;
     state = kScanned;
   }
+  size_t Count() const { return documents.size(); }
 };
 
 int SaveModel() {
@@ -53,30 +60,74 @@ int SaveModel() {
                                                                                              : 1;
 }
 
+const std::wstring kFoundList = std::wstring(kBenchFolder) + L"\\found.txt";
+
+// One document a line, its fields apart by '|', which no path holds.
+bool SaveFound(const RecentDocList& docs) {
+  FILE* file = _wfopen(kFoundList.c_str(), L"w, ccs=UTF-8");
+  if (!file) return false;
+  for (const RecentDoc& doc : docs) {
+    std::fwprintf(file, L"%ls|%ls|%ls|%ls\n", doc.name.GetString(), doc.path.GetString(),
+                  doc.linkPath.GetString(), doc.typeName.GetString());
+  }
+  return std::fclose(file) == 0;
+}
+
+RecentDocList LoadFound(int rows) {
+  RecentDocList docs;
+  FILE* file = _wfopen(kFoundList.c_str(), L"r, ccs=UTF-8");
+  if (!file) return docs;
+  wchar_t line[4 * MAX_PATH];
+  while (static_cast<int>(docs.size()) < rows && std::fgetws(line, std::size(line), file)) {
+    std::wstring fields[4];
+    size_t field = 0;
+    for (const wchar_t* c = line; *c && *c != L'\n'; ++c) {
+      if (*c == L'|' && field < 3) {
+        ++field;
+      } else {
+        fields[field] += *c;
+      }
+    }
+    docs.push_back(
+        RecentDoc{CString(fields[0]), CString(fields[1]), CString(fields[2]), CString(fields[3])});
+  }
+  std::fclose(file);
+  return docs;
+}
+
 int Scan(bool shell_too) {
-  QuietOwner owner;
-  BenchPlugin plugin(&owner);
-  RefPtr<IHTMLDocument> page = IHTMLDocument::Create();
-  std::vector<double> scans, views, shell;
+  std::vector<double> scans, shell;
   RecentDocList docs;
   for (int run = 0; run < kRuns; ++run) {
     docs.clear();
     double start = Seconds();
     ListWindowsRecentDocs(docs, nullptr);
     scans.push_back(Seconds() - start);
-    plugin.Use(docs);
-    page->Load(L"<html><body><div id=DetailsArea></div></body></html>");
-    start = Seconds();
-    plugin.RenderDetails(page->getElementById(L"DetailsArea"));
-    views.push_back(Seconds() - start);
     if (!shell_too) continue;
     start = Seconds();
     PlainReadRecentLinks();
     shell.push_back(Seconds() - start);
   }
-  std::printf("SCAN|%zu|%.4f|%.4f|%.4f\n", docs.size(), Median(scans), Median(views),
-              shell_too ? Median(shell) : 0.0);
+  if (!SaveFound(docs)) return 1;
+  std::printf("SCAN|%zu|%.4f|%.4f\n", docs.size(), Median(scans), shell_too ? Median(shell) : 0.0);
   return 0;
+}
+
+// The details view of the first `rows` documents found, into a page loaded
+// afresh for each render, in turns with the process of `partner` rows.
+int View(int rows, int renders, const std::wstring& partner, bool first) {
+  QuietOwner owner;
+  BenchPlugin plugin(&owner);
+  plugin.Use(LoadFound(rows));
+  if (plugin.Count() != static_cast<size_t>(rows)) return 1;
+  TakingTurns turns(std::to_wstring(rows), partner, first);
+  return RenderInTurns(turns, renders, "VIEW", [&] {
+    RefPtr<IHTMLDocument> page = IHTMLDocument::Create();
+    page->Load(L"<html><body><div id=DetailsArea></div></body></html>");
+    double start = Seconds();
+    plugin.RenderDetails(page->getElementById(L"DetailsArea"));
+    return Seconds() - start;
+  });
 }
 
 // Overwrites each file once with 0xFF, flushes and deletes it.
@@ -140,6 +191,9 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"model") result = SaveModel();
   if (command == L"scan") result = Scan(argc > 2 && std::wstring(argv[2]) == L"shell");
   if (command == L"erase") result = Erase(argc > 2 && std::wstring(argv[2]) == L"plain-first");
+  if (command == L"view" && argc > 5) {
+    result = View(_wtoi(argv[2]), _wtoi(argv[3]), argv[4], std::wstring(argv[5]) == L"first");
+  }
   CoUninitialize();
   return result;
 }

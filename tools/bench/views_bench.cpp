@@ -1,19 +1,22 @@
-// Times every cleaner's details view and report for 2,000 and 20,000 rows:
+// Times every cleaner's details view and report for a given number of rows:
 // the cleaner's own render into the in-process DOM, then the serialization
-// the view sends to the browser, the small and the large view timed in turn.
-// The rows are synthetic, filled through the cleaners' own types as a scan or
-// an erase would leave them.
-//   views_bench.exe [RUNS] [CLEANER]   (default 11 runs, every cleaner)
-// Prints one BENCH line per measurement.
+// the view sends to the browser. The rows are synthetic, filled through the
+// cleaners' own types as a scan or an erase would leave them. Each size of
+// each cleaner runs in a process of its own, the two taking turns at their
+// renders (tools/bench-views.sh): neither size finds the heap the other left,
+// and both see the same load of the machine.
+//   views_bench.exe ROWS RENDERS [CLEANER [PARTNER first|second]]
+//       every cleaner by default; with PARTNER (the partner's ROWS), taking
+//       turns with a process of that many rows, one fill or render a turn
+//   views_bench.exe list   the cleaners' names, one a line
+// Prints "VIEW|<measurement>|grows|fixed|<seconds of each render>" lines.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cleaners/browsers/domain_view.h"
@@ -34,11 +37,9 @@
 #include "htmlview/html_document.h"
 #include "htmlview/html_element.h"
 #include "tools/bench/bench_support.h"
+#include "tools/bench/taking_turns.h"
 
 namespace {
-
-constexpr int kSmall = 2000;
-constexpr int kLarge = 20000;
 
 std::wstring Host(int number) { return L"site" + std::to_wstring(number) + L".bench.example"; }
 
@@ -224,26 +225,6 @@ double RenderSeconds(CPlugin& cleaner, bool report) {
   return seconds;
 }
 
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-// The medians of the small and the large view, each cleaner filled once and
-// the two timed in turn, so that both see the same load of the machine and
-// neither finds its rows freshly made in the caches.
-std::pair<double, double> MedianSeconds(Filled& small_cleaner, Filled& large_cleaner, bool report,
-                                        int runs) {
-  small_cleaner.Fill(kSmall, report);
-  large_cleaner.Fill(kLarge, report);
-  std::vector<double> small, large;
-  for (int run = 0; run < runs; ++run) {
-    small.push_back(RenderSeconds(small_cleaner.Plugin(), report));
-    large.push_back(RenderSeconds(large_cleaner.Plugin(), report));
-  }
-  return {Median(small), Median(large)};
-}
-
 struct Entry {
   const wchar_t* id;
   std::function<std::unique_ptr<Filled>(CPluginOwner*)> make;
@@ -255,28 +236,36 @@ std::function<std::unique_ptr<Filled>(CPluginOwner*)> Maker() {
   return [](CPluginOwner* owner) { return std::make_unique<T>(owner); };
 }
 
-void Measure(const Entry& entry, CPluginOwner* owner, int runs) {
-  std::unique_ptr<Filled> small_cleaner = entry.make(owner);
-  std::unique_ptr<Filled> large_cleaner = entry.make(owner);
+// One line of every render's seconds, in the order timed. Each fill and each
+// render is a step of its own.
+bool Measure(const Entry& entry, CPluginOwner* owner, int rows, int renders, TakingTurns& turns) {
+  std::unique_ptr<Filled> cleaner = entry.make(owner);
   for (bool report : {false, true}) {
-    const char* what = report ? "report" : "details view";
-    auto [small, large] = MedianSeconds(*small_cleaner, *large_cleaner, report, runs);
-    if (!entry.grows) {
-      std::printf("BENCH|%ls %s (fixed rows)|%.4f|-|value<=0.05|%d\n", entry.id, what, large, runs);
-    } else {
-      std::printf("BENCH|%ls %s, 20000 vs 2000 rows|%.4f|%.4f|ratio<=11|%d\n", entry.id, what,
-                  large, small, runs);
+    if (!turns.Run([&] { cleaner->Fill(rows, report); })) return false;
+    std::vector<double> seconds;
+    for (int render = 0; render < renders; ++render) {
+      auto step = [&] { seconds.push_back(RenderSeconds(cleaner->Plugin(), report)); };
+      if (!turns.Run(step)) return false;
     }
+    std::printf("VIEW|%ls %s|%s|", entry.id, report ? "report" : "details view",
+                entry.grows ? "grows" : "fixed");
+    for (double render_seconds : seconds) std::printf(" %.6f", render_seconds);
+    std::printf("\n");
     std::fflush(stdout);
   }
+  return turns.Run([&] { cleaner.reset(); });
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  int runs = argc > 1 ? _wtoi(argv[1]) : 11;
-  const wchar_t* only = argc > 2 ? argv[2] : nullptr;
-  if (runs < 3) return 2;
+  const bool list = argc > 1 && wcscmp(argv[1], L"list") == 0;
+  const int rows = argc > 1 ? _wtoi(argv[1]) : 0;
+  const int renders = argc > 2 ? _wtoi(argv[2]) : 0;
+  const wchar_t* only = argc > 3 ? argv[3] : nullptr;
+  const std::wstring partner = argc > 4 ? argv[4] : L"";
+  const bool first = argc > 5 && wcscmp(argv[5], L"first") == 0;
+  if (!list && (rows < 1 || renders < 1)) return 2;
   const Entry entries[] = {
       {L"IEHistory", Maker<DomainBench<CIEHistoryPlugin>>(), true},
       {L"IECookies", Maker<DomainBench<CIECookiesPlugin>>(), true},
@@ -293,10 +282,17 @@ int wmain(int argc, wchar_t** argv) {
       {L"custom .pld", Maker<CustomBench>(), true},
   };
   QuietOwner owner;
+  TakingTurns turns(std::to_wstring(rows), partner, first);
+  bool done = true;
   for (const Entry& entry : entries) {
-    if (!only || wcscmp(only, entry.id) == 0) Measure(entry, &owner, runs);
+    if (list) {
+      std::printf("%ls\n", entry.id);
+    } else if (!only || wcscmp(only, entry.id) == 0) {
+      done = done && Measure(entry, &owner, rows, renders, turns);
+    }
   }
+  done = done && turns.Finish();
   // The lists are read, never changed: nothing is saved.
   GetWhiteList().noSaveAtExit = true;
-  return 0;
+  return done ? 0 : 3;
 }
