@@ -6,12 +6,13 @@
 # floor), and with the floor's plain calls made through Wine (the floor in
 # Wine). The program and both floors time themselves inside (Wine's start is
 # not counted); shred is timed around its process. Each run takes the sides
-# in another order. Median of RUNS runs for pattern 0 (0xFF) and pattern 1
-# (random).
+# in another order, and with a multiple of four runs each side takes each
+# place equally often: the disk's speed drifts within a run. Median of RUNS
+# runs for pattern 0 (0xFF) and pattern 1 (random).
 #   tools/bench-erase.sh [RUNS]
 set -eu
 cd "$(dirname "$0")/.."
-runs="${1:-5}"
+runs="${1:-8}"
 
 . tools/bench/preamble.sh
 bench_build erase_bench
