@@ -41,8 +41,6 @@ make_tree() {
 }
 
 now() { date +%s.%N; }
-# The median of the words of $1.
-median() { printf '%s\n' $1 | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 check_empty() {
   left=$(find "$tree" -type f | wc -l)
   [ "$left" -eq 0 ] || { echo "$1 left $left files" >&2; exit 1; }
@@ -84,8 +82,8 @@ for pattern in 0 1; do
     done
     order="${order#* } ${order%% *}"
   done
-  program=$(median "$ours")
-  echo "BENCH|erase 256 MiB pattern $pattern vs fsync floor|$program|$(median "$floors")|ratio<=1.3|$runs"
-  echo "BENCH|erase 256 MiB pattern $pattern vs fsync floor in Wine|$program|$(median "$wine_floors")|ratio<=1.3|$runs"
-  echo "BENCH|erase 256 MiB pattern $pattern vs shred -n 1|$program|$(median "$shreds")|ratio<=1.3|$runs"
+  program=$(bench_median "$ours")
+  echo "BENCH|erase 256 MiB pattern $pattern vs fsync floor|$program|$(bench_median "$floors")|ratio<=1.3|$runs"
+  echo "BENCH|erase 256 MiB pattern $pattern vs fsync floor in Wine|$program|$(bench_median "$wine_floors")|ratio<=1.3|$runs"
+  echo "BENCH|erase 256 MiB pattern $pattern vs shred -n 1|$program|$(bench_median "$shreds")|ratio<=1.3|$runs"
 done

@@ -30,7 +30,6 @@ for i in range(int(sys.argv[3])): shutil.copyfile(sys.argv[1], "%s/link%05d.lnk"
     "$model" "$1" "$2"
 }
 empty() { rm -rf "$1"; mkdir -p "$1"; }
-median() { sort -n | sed -n 2p; }
 
 # The shell's reads take Wine about 10 ms a link: only at 2,000.
 for links in 2000 20000; do
@@ -78,9 +77,9 @@ for run in 1 2 3; do
   plains="$plains $(echo "$line" | cut -d'|' -f4 | tr -d '\r')"
   floors="$floors $seconds"
 done
-erase=$(printf '%s\n' $erases | median)
-plain=$(printf '%s\n' $plains | median)
-fsync_floor=$(printf '%s\n' $floors | median)
+erase=$(bench_median "$erases")
+plain=$(bench_median "$plains")
+fsync_floor=$(bench_median "$floors")
 
 echo "BENCH|Windows recent documents: scan of 20,000 vs 2,000 links|$scan_20000|$scan_2000|ratio<=11|3"
 echo "BENCH|Windows recent documents: scan of 2,000 links vs the shell's reads|$scan_2000|$shell_2000|ratio<=1.5|3"

@@ -46,7 +46,6 @@ seed() {
 bench() { (cd build/win/tools/bench && "$QE_WINE_RUN" "$prefix" ./sample_system_bench.exe "$@"); }
 fail() { echo "$*" >&2; exit 1; }
 field() { echo "$1" | tr -d '\r' | cut -d'|' -f"$2"; }
-median() { printf '%s\n' $1 | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # The Windows paths of the list as the floor opens them.
 unix_paths() {
   tr -d '\r' <"$list" | sed -e "s|^[Cc]:\\\\|$prefix/drive_c/|" -e 's|^[Zz]:\\|/|' | tr '\\' '/'
@@ -102,9 +101,9 @@ for cleaner in WinRecUsed MSOfficeRecUsed MessageHistory RecycleBin custom; do
   done
   if [ "$cleaner" = MessageHistory ]; then
     # Its erase deletes without overwriting: the walk and DeleteFileW are all.
-    echo "BENCH|sample x10 $cleaner erase vs walk + DeleteFileW|$(median "$erases")|$(median "$floors")|ratio<=1.3|$runs"
+    echo "BENCH|sample x10 $cleaner erase vs walk + DeleteFileW|$(bench_median "$erases")|$(bench_median "$floors")|ratio<=1.3|$runs"
     continue
   fi
-  echo "BENCH|sample x10 $cleaner erase vs fsync floor|$(median "$erases")|$(median "$floors")|ratio<=1.3|$runs"
-  echo "BENCH|sample x10 $cleaner erase vs plain calls in Wine|$(median "$erases")|$(median "$plains")|ratio<=1.3|$runs"
+  echo "BENCH|sample x10 $cleaner erase vs fsync floor|$(bench_median "$erases")|$(bench_median "$floors")|ratio<=1.3|$runs"
+  echo "BENCH|sample x10 $cleaner erase vs plain calls in Wine|$(bench_median "$erases")|$(bench_median "$plains")|ratio<=1.3|$runs"
 done

@@ -19,7 +19,6 @@ bench_prefix bench-url-cache
 bench="$PWD/build/win/tools/bench"
 # Both programs read their pages beside them.
 in_prefix() { (cd "$bench" && "$OLDPWD/tools/wine-run.sh" "$prefix" "$@" | tr -d '\r'); }
-median() { printf '%s\n' $1 | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 in_prefix url_cache_bench.exe "$entries" "$domains"
 # The cache as filled, put back before each erase: filling it takes minutes.
@@ -47,6 +46,6 @@ for run in $(seq "$runs"); do
   echo "anchors run $run: fsync floor $floor_seconds s + finding, DeleteUrlCacheEntryW and" \
     "folder ${rest%% *} s; plain calls in Wine ${plain%% *} s"
 done
-ours=$(median "$ours")
-echo "BENCH|cache erase $entries entries vs fsync floor|$ours|$(median "$floors")|ratio<=1.3|$runs"
-echo "BENCH|cache erase $entries entries vs plain calls in Wine|$ours|$(median "$plains")|ratio<=1.3|$runs"
+ours=$(bench_median "$ours")
+echo "BENCH|cache erase $entries entries vs fsync floor|$ours|$(bench_median "$floors")|ratio<=1.3|$runs"
+echo "BENCH|cache erase $entries entries vs plain calls in Wine|$ours|$(bench_median "$plains")|ratio<=1.3|$runs"

@@ -29,7 +29,9 @@ bench_floor() {
 #                                sizes at once, four times over: the small
 #                                going first, then the large, the large, the
 #                                small; prints their lines as "ROWS|<line>"
-#   bench_median                 the median of the numbers on its input
+#   bench_median [WORDS]         the median of the numbers in WORDS, or on its
+#                                input one a line: the middle one as written,
+#                                or the mean of the two middle ones
 bench_pairs() {
   for order in "$2 $3" "$3 $2" "$3 $2" "$2 $3"; do
     set -- "$1" $order
@@ -41,6 +43,7 @@ bench_pairs() {
 }
 
 bench_median() {
-  sort -n | awk '{ value[NR] = $1 }
-    END { printf "%.4f\n", NR % 2 ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
+  if [ $# -gt 0 ]; then printf '%s\n' $1; else cat; fi | sort -g | awk '{ value[NR] = $1 }
+    END { if (NR % 2) print value[(NR + 1) / 2]
+          else printf "%.6f\n", (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
 }
