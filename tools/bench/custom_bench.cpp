@@ -18,6 +18,7 @@
 #include "htmlview/html_element.h"
 #include "services/reg_values.h"
 #include "tests/support/pld_writer.h"
+#include "tools/bench/bench_support.h"
 #include "tools/bench/taking_turns.h"
 #include "ui/ui_controller.h"
 
@@ -28,24 +29,20 @@ constexpr int kRuns = 3;
 constexpr char kLinear[] = "ratio<=15";
 constexpr wchar_t kTreeKey[] = L"SOFTWARE\\QuentorEraserBench\\Tree";
 
-double Seconds() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+double Timed(const std::function<void()>& work) {
+  double start = Seconds();
+  work();
+  return Seconds() - start;
 }
 
 // The median time of the runs; `prepare` runs untimed before each.
-double Median(const std::function<void()>& prepare, const std::function<void()>& work) {
+double MedianTime(const std::function<void()>& prepare, const std::function<void()>& work) {
   std::vector<double> times;
   for (int run = 0; run < kRuns; ++run) {
     prepare();
-    double start = Seconds();
-    work();
-    times.push_back(Seconds() - start);
+    times.push_back(Timed(work));
   }
-  std::sort(times.begin(), times.end());
-  return times[kRuns / 2];
+  return Median(times);
 }
 
 void Line(const char* measurement, double project, double anchor, const char* goal,
@@ -53,15 +50,6 @@ void Line(const char* measurement, double project, double anchor, const char* go
   std::printf("BENCH|%s|%.4f|%.4f|%s|%d\n", measurement, project, anchor, goal, runs);
   std::fflush(stdout);
 }
-
-class QuietOwner : public CPluginOwner {
- public:
-  CString GetLanguage() override { return L"English"; }
-  OptionMap GetOptions() override { return {}; }
-  void PostProgress(const CString&, int, int, const std::wstring&) override {}
-  void NotifyScanDone(const CString&, int) override {}
-  void NotifyEraseDone(const CString&, int) override {}
-};
 
 std::wstring MakeFolder(const std::wstring& name) {
   wchar_t temp[MAX_PATH];
@@ -94,11 +82,11 @@ double StartUp(int count) {
   SetCurrentDirectoryW(folder.c_str());
   size_t loaded = 0;
   double time =
-      Median([] {},
-             [&] {
-               CUIController controller(nullptr, [](CUIController&) { return PluginList(); });
-               loaded = controller.GetPlugins().size();
-             });
+      MedianTime([] {},
+                 [&] {
+                   CUIController controller(nullptr, [](CUIController&) { return PluginList(); });
+                   loaded = controller.GetPlugins().size();
+                 });
   if (loaded != static_cast<size_t>(count)) std::printf("loaded %zu of %d\n", loaded, count);
   return time;
 }
@@ -129,17 +117,6 @@ void FillTree(const std::wstring& tree, int keys) {
     }
     RegCloseKey(opened);
   }
-}
-
-double Timed(const std::function<void()>& work) {
-  double start = Seconds();
-  work();
-  return Seconds() - start;
-}
-
-double MedianOf(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
 }
 
 // Runs the timed sides of one sample, starting with side `first`.
@@ -227,8 +204,8 @@ TreeTimes Tree() {
   }
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, kTreeKey);
   CloseHandle(event);
-  return {MedianOf(small_counts), MedianOf(large_counts), MedianOf(small_erases),
-          MedianOf(large_erases), MedianOf(reg_deletes)};
+  return {Median(small_counts), Median(large_counts), Median(small_erases), Median(large_erases),
+          Median(reg_deletes)};
 }
 
 // The cleaner with `count` rules, as a scan would leave it.
