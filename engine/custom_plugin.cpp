@@ -290,22 +290,23 @@ int CCustomPlugin::RenderDetails(ElementRef element) {
   if (GetState() == kNotScanned || !element) return kViewWrongState;
   CString page = LoadTextFileUtf8(GetCustomHtmlFolder() + L"details.html");
   CString row = LoadTextFileUtf8(GetCustomHtmlFolder() + L"detfiles.html");
-  CString files, keys;
+  HtmlString files, keys;
   for (const CPluginFileRule& rule : data.fileRules) {
-    files += FillPlaceholders(row, {{L"#name#", EscapeHtml(FileRuleText(rule))}});
+    AppendFilled(files, row, {{L"#name#", EscapeHtml(FileRuleText(rule))}});
   }
   for (const CPluginRegRule& rule : data.regRules) {
-    keys += FillPlaceholders(row, {{L"#name#", EscapeHtml(RegRuleText(rule))}});
+    AppendFilled(keys, row, {{L"#name#", EscapeHtml(RegRuleText(rule))}});
   }
   bool any_rule = !data.fileRules.empty() || !data.regRules.empty();
   CString icon =
       LoadTextFileUtf8(any_rule ? L"html\\common\\okicon.html" : L"html\\common\\noicon.html");
-  element->put_innerHTML(FillPlaceholders(page, {{L"#rnum#", Number(regValuesFound)},
-                                                 {L"#fnum#", Number(filesFound)},
-                                                 {L"#fsize#", FormatByteSize(foundBytes)},
-                                                 {L"#ritems#", keys},
-                                                 {L"#fitems#", files},
-                                                 {L"#icon#", icon}}));
+  PutFilledHtml(*element, page,
+                {{L"#rnum#", Number(regValuesFound)},
+                 {L"#fnum#", Number(filesFound)},
+                 {L"#fsize#", FormatByteSize(foundBytes)},
+                 {L"#ritems#", keys},
+                 {L"#fitems#", files},
+                 {L"#icon#", icon}});
   return kViewWritten;
 }
 
@@ -313,20 +314,21 @@ int CCustomPlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
   CString page = LoadTextFileUtf8(GetCustomHtmlFolder() + L"report.html");
   CString row = LoadTextFileUtf8(GetCustomHtmlFolder() + L"repfiles.html");
-  auto report_row = [&](int state, const CString& text) {
-    if (state != kRuleErased && state != kRuleError) return CString();
-    return FillPlaceholders(row, {{L"#result#", state == kRuleErased ? resErased : resError},
-                                  {L"#name#", EscapeHtml(text)}});
+  auto append_row = [&](HtmlString& rows, int state, const CString& text) {
+    if (state != kRuleErased && state != kRuleError) return;
+    AppendFilled(rows, row,
+                 {{L"#result#", state == kRuleErased ? resErased : resError},
+                  {L"#name#", EscapeHtml(text)}});
   };
-  CString files, keys;
+  HtmlString files, keys;
   for (const CPluginFileRule& rule : data.fileRules)
-    files += report_row(rule.state, FileRuleText(rule));
-  for (const CPluginRegRule& rule : data.regRules)
-    keys += report_row(rule.state, RegRuleText(rule));
-  element->put_innerHTML(FillPlaceholders(page, {{L"#rnum#", Number(regValuesErased)},
-                                                 {L"#fnum#", Number(filesErased)},
-                                                 {L"#fsize#", FormatByteSize(erasedBytes)},
-                                                 {L"#ritems#", keys},
-                                                 {L"#fitems#", files}}));
+    append_row(files, rule.state, FileRuleText(rule));
+  for (const CPluginRegRule& rule : data.regRules) append_row(keys, rule.state, RegRuleText(rule));
+  PutFilledHtml(*element, page,
+                {{L"#rnum#", Number(regValuesErased)},
+                 {L"#fnum#", Number(filesErased)},
+                 {L"#fsize#", FormatByteSize(erasedBytes)},
+                 {L"#ritems#", keys},
+                 {L"#fitems#", files}});
   return kViewWritten;
 }

@@ -71,12 +71,14 @@ CString IHTMLElement::get_tagName() const {
 
 CString IHTMLElement::get_id() const { return getAttribute(L"id"); }
 
-CString IHTMLElement::get_innerHTML() const { return SerializeInnerHtml(*this, false); }
+CString IHTMLElement::get_innerHTML() const {
+  return CString(std::wstring_view(SerializeInnerHtml(*this, false)));
+}
 
-void IHTMLElement::put_innerHTML(const CString& html) {
+void IHTMLElement::put_innerHTML(std::wstring_view html) {
   if (IsVoid()) return;
   HtmlTree::RemoveChildren(*this);
-  ParseFragment(*this, html.str());
+  ParseFragment(*this, html);
   NotifyChanged();
 }
 

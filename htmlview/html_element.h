@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "framework/cstring.h"
@@ -27,7 +28,10 @@ class IHTMLElement {
   CString get_id() const;       // empty when none
 
   CString get_innerHTML() const;
-  void put_innerHTML(const CString& html);  // parsed at once
+  void put_innerHTML(std::wstring_view html);  // parsed at once
+  void put_innerHTML(const CString& html) { put_innerHTML(std::wstring_view(html.str())); }
+  void put_innerHTML(const std::wstring& html) { put_innerHTML(std::wstring_view(html)); }
+  void put_innerHTML(const wchar_t* html) { put_innerHTML(CString(html)); }
   CString get_innerText() const;
   void put_innerText(const CString& text);  // shown as text, never parsed
 
@@ -83,5 +87,6 @@ class IHTMLElement {
 
 // HTML text of an element with its children (outer) or of its children alone (inner).
 // With node ids every element carries data-qe-node="<GetNodeId()>".
-CString SerializeOuterHtml(const IHTMLElement& element, bool with_node_ids);
-CString SerializeInnerHtml(const IHTMLElement& element, bool with_node_ids);
+// The text is in the documents' own storage, as is the page the view sends.
+HtmlString SerializeOuterHtml(const IHTMLElement& element, bool with_node_ids);
+HtmlString SerializeInnerHtml(const IHTMLElement& element, bool with_node_ids);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "htmlview/html_element.h"
+
 namespace {
 
 const Placeholder* MatchAt(std::wstring_view rest,
@@ -31,17 +33,35 @@ void ForEachPiece(std::wstring_view source, std::initializer_list<Placeholder> p
   plain_piece(source.substr(plain));
 }
 
-}  // namespace
-
-CString FillPlaceholders(const CString& text, std::initializer_list<Placeholder> placeholders) {
-  std::wstring_view source(text.str());
-  // Measured first, so that a page with a long value is written once.
+// Measured first, so that a page with a long value is written once.
+template <typename Text>
+void WriteFilled(Text& filled, std::wstring_view source,
+                 std::initializer_list<Placeholder> placeholders) {
   size_t length = 0;
   auto measure = [&length](std::wstring_view piece) { length += piece.size(); };
   ForEachPiece(source, placeholders, measure, measure);
-  std::wstring filled;
   filled.reserve(length);
   auto append = [&filled](std::wstring_view piece) { filled.append(piece); };
   ForEachPiece(source, placeholders, append, append);
+}
+
+}  // namespace
+
+CString FillPlaceholders(const CString& text, std::initializer_list<Placeholder> placeholders) {
+  std::wstring filled;
+  WriteFilled(filled, text.str(), placeholders);
   return CString(std::move(filled));
+}
+
+void AppendFilled(HtmlString& out, const CString& text,
+                  std::initializer_list<Placeholder> placeholders) {
+  auto append = [&out](std::wstring_view piece) { out.append(piece); };
+  ForEachPiece(text.str(), placeholders, append, append);
+}
+
+void PutFilledHtml(IHTMLElement& element, const CString& page,
+                   std::initializer_list<Placeholder> placeholders) {
+  HtmlString filled;
+  WriteFilled(filled, page.str(), placeholders);
+  element.put_innerHTML(std::wstring_view(filled));
 }

@@ -100,8 +100,7 @@ class Serializer {
     out_ += L'>';
   }
 
-  // Written out once at its length; the growing text stays for the next page.
-  CString Take() { return CString(std::wstring_view(out_)); }
+  HtmlString Take() { return std::move(out_); }
 
  private:
   void AppendAttribute(std::wstring_view name, std::wstring_view value) {
@@ -119,7 +118,7 @@ class Serializer {
 
 }  // namespace
 
-CString SerializeOuterHtml(const IHTMLElement& element, bool with_node_ids) {
+HtmlString SerializeOuterHtml(const IHTMLElement& element, bool with_node_ids) {
   Serializer serializer(with_node_ids, nullptr);
   if (serializer.Open(element)) {
     WalkChildren(element, serializer);
@@ -128,7 +127,7 @@ CString SerializeOuterHtml(const IHTMLElement& element, bool with_node_ids) {
   return serializer.Take();
 }
 
-CString SerializeInnerHtml(const IHTMLElement& element, bool with_node_ids) {
+HtmlString SerializeInnerHtml(const IHTMLElement& element, bool with_node_ids) {
   Serializer serializer(with_node_ids, &element);
   WalkChildren(element, serializer);
   return serializer.Take();

@@ -187,14 +187,14 @@ void ViewHost::AppendDocumentEvents(uint64_t id, Panel* panel, std::vector<Serve
     RefPtr<IHTMLElement> root = RootElement(panel->document.Get());
     if (root) {
       events->push_back(
-          DocumentEvent(id, panel->panel->PanelBase(), SerializeOuterHtml(*root, true).str()));
+          DocumentEvent(id, panel->panel->PanelBase(), SerializeOuterHtml(*root, true)));
     }
     return;
   }
   for (const auto& element :
        OutermostChanged(panel->document.Get(), std::exchange(panel->changed, {}))) {
     events->push_back(PatchEvent(id, element->GetNodeId(), element->get_tagName().str(),
-                                 SerializeOuterHtml(*element, true).str()));
+                                 SerializeOuterHtml(*element, true)));
   }
 }
 
@@ -283,7 +283,7 @@ void ViewHost::ShellConnected(uint64_t shell) {
     RefPtr<IHTMLElement> root = panel.document ? RootElement(panel.document.Get()) : nullptr;
     if (root) {
       events.push_back(
-          DocumentEvent(id, panel.panel->PanelBase(), SerializeOuterHtml(*root, true).str()));
+          DocumentEvent(id, panel.panel->PanelBase(), SerializeOuterHtml(*root, true)));
     }
   }
   server_->SendSnapshot(shell, std::move(events));

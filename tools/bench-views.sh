@@ -9,7 +9,7 @@
 # so that both see the same load of the machine: four such pairs a cleaner,
 # the small one going first, then the large, the large, the small. Each figure
 # is the median of every render of its size.
-#   tools/bench-views.sh [RUNS] [CLEANER]   (default 20 renders a size, every cleaner)
+#   tools/bench-views.sh [RUNS] [CLEANER]   (default 40 renders a size, every cleaner)
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -18,7 +18,7 @@ bench_build views_bench
 bench_prefix bench-views
 trap 'exit 1' INT TERM
 
-runs=${1:-20}
+runs=${1:-40}
 renders=$(((runs + 3) / 4))
 views() { tools/wine-run.sh "$prefix" build/win/tools/bench/views_bench.exe "$@" </dev/null; }
 # ROWS PARTNER first|second: one process of a pair; its lines are

@@ -17,7 +17,8 @@ DomainPageFragments LoadDomainPage(const CPlugin& cleaner, DomainPage which, boo
       LoadTextFileUtf8(folder + (details ? L"totaldetails.html" : L"totalreport.html"));
   if (no_domains) {
     fragments.rows = LoadTextFileUtf8(cleaner.GetPluginsHtmlFolder() +
-                                      (details ? L"no_items_found.html" : L"no_items_erased.html"));
+                                      (details ? L"no_items_found.html" : L"no_items_erased.html"))
+                         .str();
   }
   return fragments;
 }

@@ -5,6 +5,7 @@
 #include "cleaners/browsers/domain_entry.h"
 #include "engine/plugin_owner.h"
 #include "framework/cstring.h"
+#include "htmlview/html_memory.h"
 
 class CPlugin;
 
@@ -14,7 +15,8 @@ class CPlugin;
 // rows are the text that says nothing was found, or nothing erased.
 enum class DomainPage { kDetails, kReport };
 struct DomainPageFragments {
-  CString page, row, total, rows;
+  CString page, row, total;
+  HtmlString rows;
 };
 DomainPageFragments LoadDomainPage(const CPlugin& cleaner, DomainPage which, bool no_domains);
 

@@ -57,17 +57,18 @@ int CIECookiesPlugin::Erase() {
   return DomainEraseResult(domains);
 }
 
-int CIECookiesPlugin::RenderDomainRows(CString& rows, bool black_listed_pass) {
+int CIECookiesPlugin::RenderDomainRows(HtmlString& rows, bool black_listed_pass) {
   CString row = LoadTextFileUtf8(GetHtmlFolder() + L"domaindetails.html");
   int black_listed = 0;
   for (const CDomainEntry* domain : view) {
     bool black = IsBlackListed(*domain);
     if (black != black_listed_pass) continue;
     bool white = !black && (domain->listFlag & kWhiteListed) != 0;
-    rows += FillPlaceholders(row, {{L"#name#", DomainNameText(*domain)},
-                                   {L"#num#", DomainCountText(*domain)},
-                                   {L"#bl#", YesNo(black)},
-                                   {L"#wl#", YesNo(white)}});
+    AppendFilled(rows, row,
+                 {{L"#name#", DomainNameText(*domain)},
+                  {L"#num#", DomainCountText(*domain)},
+                  {L"#bl#", YesNo(black)},
+                  {L"#wl#", YesNo(white)}});
     if (black) ++black_listed;
   }
   return black_listed;
@@ -87,7 +88,7 @@ int CIECookiesPlugin::RenderDetails(ElementRef element) {
       FillPlaceholders(total, {{L"#num#", DecimalText(static_cast<uint32_t>(domains.size()))},
                                {L"#graynum#", DecimalText(black_listed)},
                                {L"#icon#", FoundIcon(domains.empty())}});
-  element->put_innerHTML(FillPlaceholders(page, {{L"#volumes#", rows}, {L"#total#", totals}}));
+  PutFilledHtml(*element, page, {{L"#volumes#", rows}, {L"#total#", totals}});
   SetUpWhiteListBoxes(element, view, BlackListedFirst(view));
   return kViewWritten;
 }
@@ -100,19 +101,19 @@ int CIECookiesPlugin::RenderReport(ElementRef element) {
     for (const CDomainEntry* domain : view) {
       if (!IsReported(*domain)) continue;
       bool black = IsBlackListed(*domain);
-      rows += FillPlaceholders(
-          row, {{L"#name#", DomainNameText(*domain)},
-                {L"#bl#", YesNo(black)},
-                {L"#wl#", YesNo((domain->listFlag & kWhiteListed) != 0)},
-                {L"#num#", DomainCountText(*domain)},
-                {L"#result#", domain->state == kDomainFailed ? resError : resErased}});
+      AppendFilled(rows, row,
+                   {{L"#name#", DomainNameText(*domain)},
+                    {L"#bl#", YesNo(black)},
+                    {L"#wl#", YesNo((domain->listFlag & kWhiteListed) != 0)},
+                    {L"#num#", DomainCountText(*domain)},
+                    {L"#result#", domain->state == kDomainFailed ? resError : resErased}});
       ++reported;
       if (black) ++black_listed;
     }
   }
   CString totals = FillPlaceholders(
       total, {{L"#num#", DecimalText(reported)}, {L"#graynum#", DecimalText(black_listed)}});
-  element->put_innerHTML(FillPlaceholders(page, {{L"#volumes#", rows}, {L"#total#", totals}}));
+  PutFilledHtml(*element, page, {{L"#volumes#", rows}, {L"#total#", totals}});
   return kViewWritten;
 }
 

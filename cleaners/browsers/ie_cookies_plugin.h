@@ -3,6 +3,7 @@
 #include "cleaners/browsers/domain_entry.h"
 #include "cleaners/browsers/domain_view.h"
 #include "engine/plugin.h"
+#include "htmlview/html_memory.h"
 
 // Internet Explorer's cookies, one row per domain, most cookies first, the
 // black-listed domains shown first. The erase keeps white-listed domains
@@ -20,7 +21,7 @@ class CIECookiesPlugin : public CPlugin {
 
   // Appends the rows of the black-listed domains, or of the others, in view
   // order; returns how many black-listed rows it appended.
-  int RenderDomainRows(CString& rows, bool black_listed_pass);
+  int RenderDomainRows(HtmlString& rows, bool black_listed_pass);
 
  protected:
   CDomainMap domains;

@@ -85,16 +85,17 @@ int CIEFileCachePlugin::RenderDetails(ElementRef element) {
   std::vector<size_t> positions;
   if (!domains.empty()) {
     for (const CDomainEntry* domain : view) {
-      rows += FillPlaceholders(row, {{L"#name#", DomainNameText(*domain)},
-                                     {L"#num#", DomainCountText(*domain)},
-                                     {L"#size#", Size(domain->size)}});
+      AppendFilled(rows, row,
+                   {{L"#name#", DomainNameText(*domain)},
+                    {L"#num#", DomainCountText(*domain)},
+                    {L"#size#", Size(domain->size)}});
       totals.Add(*domain);
       positions.push_back(positions.size() + 1);
     }
   }
-  element->put_innerHTML(FillPlaceholders(
-      page,
-      {{L"#volumes#", rows}, {L"#total#", TotalsText(total, totals, FoundIcon(domains.empty()))}}));
+  PutFilledHtml(
+      *element, page,
+      {{L"#volumes#", rows}, {L"#total#", TotalsText(total, totals, FoundIcon(domains.empty()))}});
   SetUpWhiteListBoxes(element, view, positions);
   return kViewWritten;
 }
@@ -107,16 +108,17 @@ int CIEFileCachePlugin::RenderReport(ElementRef element) {
     for (const CDomainEntry* domain : view) {
       if (!IsReported(*domain)) continue;
       CString result = domain->state == kDomainFailed ? resError : resErased;
-      rows += FillPlaceholders(row, {{L"#name#", DomainNameText(*domain)},
-                                     {L"#num#", DomainCountText(*domain)},
-                                     {L"#size#", Size(domain->size)},
-                                     {L"#result#", result}});
+      AppendFilled(rows, row,
+                   {{L"#name#", DomainNameText(*domain)},
+                    {L"#num#", DomainCountText(*domain)},
+                    {L"#size#", Size(domain->size)},
+                    {L"#result#", result}});
       totals.Add(*domain);
     }
   }
   // The report fills no icon: "#icon#" stands for itself.
-  element->put_innerHTML(FillPlaceholders(
-      page, {{L"#volumes#", rows}, {L"#total#", TotalsText(total, totals, L"#icon#")}}));
+  PutFilledHtml(*element, page,
+                {{L"#volumes#", rows}, {L"#total#", TotalsText(total, totals, L"#icon#")}});
   return kViewWritten;
 }
 

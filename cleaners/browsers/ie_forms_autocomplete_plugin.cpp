@@ -23,8 +23,8 @@ struct Fragments {
         row(LoadTextFileUtf8(folder + L"domain" + kind + L".html")),
         total(LoadTextFileUtf8(folder + L"total" + kind + L".html")) {}
 
-  CString Fill(const CString& rows, const CString& total_text) const {
-    return FillPlaceholders(page, {{L"#volumes#", rows}, {L"#total#", total_text}});
+  void Show(IHTMLElement& element, const HtmlString& rows, const CString& total_text) const {
+    PutFilledHtml(element, page, {{L"#volumes#", rows}, {L"#total#", total_text}});
   }
 
   CString page;
@@ -69,35 +69,35 @@ int CIEFormsAutocompletePlugin::Erase() {
 int CIEFormsAutocompletePlugin::RenderDetails(ElementRef element) {
   if (GetState() == kNotScanned || !element) return kViewWrongState;
   const Fragments fragments(GetHtmlFolder(), L"details");
-  CString rows;
+  HtmlString rows;
   if (domains.empty()) {
-    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html");
+    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html").str();
   } else {
     for (const CDomainEntry* domain : view) {
-      rows += FillPlaceholders(fragments.row, {{L"#name#", Name(*domain)}});
+      AppendFilled(rows, fragments.row, {{L"#name#", Name(*domain)}});
     }
   }
   CString icon = LoadTextFileUtf8(domains.empty() ? L"html\\common\\okicon.html"
                                                   : L"html\\common\\noicon.html");
-  element->put_innerHTML(fragments.Fill(
-      rows,
-      FillPlaceholders(fragments.total, {{L"#num#", Number(domains.size())}, {L"#icon#", icon}})));
+  fragments.Show(
+      *element, rows,
+      FillPlaceholders(fragments.total, {{L"#num#", Number(domains.size())}, {L"#icon#", icon}}));
   return kViewWritten;
 }
 
 int CIEFormsAutocompletePlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
   const Fragments fragments(GetHtmlFolder(), L"report");
-  CString rows;
+  HtmlString rows;
   if (domains.empty()) {
-    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html");
+    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html").str();
   } else {
     const CString result = erased ? resErased : resError;
     for (const CDomainEntry* domain : view) {
-      rows += FillPlaceholders(fragments.row, {{L"#name#", Name(*domain)}, {L"#result#", result}});
+      AppendFilled(rows, fragments.row, {{L"#name#", Name(*domain)}, {L"#result#", result}});
     }
   }
-  element->put_innerHTML(
-      fragments.Fill(rows, FillPlaceholders(fragments.total, {{L"#num#", Number(view.size())}})));
+  fragments.Show(*element, rows,
+                 FillPlaceholders(fragments.total, {{L"#num#", Number(view.size())}}));
   return kViewWritten;
 }

@@ -63,16 +63,17 @@ int CIEHistoryPlugin::RenderDetails(ElementRef element) {
   std::vector<size_t> positions;
   if (!domains.empty()) {
     for (const CDomainEntry* domain : view) {
-      rows += FillPlaceholders(row, {{L"#name#", DomainNameText(*domain)},
-                                     {L"#hitr#", Hits(*domain)},
-                                     {L"#date#", DetailsDateText(domain->lastAccess)}});
+      AppendFilled(rows, row,
+                   {{L"#name#", DomainNameText(*domain)},
+                    {L"#hitr#", Hits(*domain)},
+                    {L"#date#", DetailsDateText(domain->lastAccess)}});
       positions.push_back(positions.size() + 1);
     }
   }
   CString totals =
       FillPlaceholders(total, {{L"#num#", DecimalText(static_cast<uint32_t>(positions.size()))},
                                {L"#icon#", FoundIcon(domains.empty())}});
-  element->put_innerHTML(FillPlaceholders(page, {{L"#total#", totals}, {L"#volumes#", rows}}));
+  PutFilledHtml(*element, page, {{L"#total#", totals}, {L"#volumes#", rows}});
   SetUpWhiteListBoxes(element, view, positions);
   return kViewWritten;
 }
@@ -84,16 +85,16 @@ int CIEHistoryPlugin::RenderReport(ElementRef element) {
   if (!domains.empty()) {
     for (const CDomainEntry* domain : view) {
       if (!IsReported(*domain)) continue;
-      rows += FillPlaceholders(
-          row, {{L"#name#", DomainNameText(*domain)},
-                {L"#hitr#", Hits(*domain)},
-                {L"#date#", ReportDateText(domain->lastAccess)},
-                {L"#result#", domain->state == kDomainFailed ? resError : resErased}});
+      AppendFilled(rows, row,
+                   {{L"#name#", DomainNameText(*domain)},
+                    {L"#hitr#", Hits(*domain)},
+                    {L"#date#", ReportDateText(domain->lastAccess)},
+                    {L"#result#", domain->state == kDomainFailed ? resError : resErased}});
       ++reported;
     }
   }
   CString totals = FillPlaceholders(total, {{L"#num#", DecimalText(reported)}});
-  element->put_innerHTML(FillPlaceholders(page, {{L"#volumes#", rows}, {L"#total#", totals}}));
+  PutFilledHtml(*element, page, {{L"#volumes#", rows}, {L"#total#", totals}});
   return kViewWritten;
 }
 

@@ -76,11 +76,11 @@ int CNetscapeCookiesPlugin::Erase() {
 int CNetscapeCookiesPlugin::RenderDetails(ElementRef element) {
   if (GetState() == kNotScanned || !element) return kViewWrongState;
   auto [page, row, total] = LoadViewFragments(GetHtmlFolder(), L"details");
-  CString rows;
+  HtmlString rows;
   size_t black_rows = 0;
   std::vector<size_t> positions;
   if (domains.empty()) {
-    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html");
+    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html").str();
   } else {
     SetDomainListFlags(domains, GetBlackList().lines, GetWhiteList().lines);
     positions = BlackListedFirst(view);
@@ -88,10 +88,11 @@ int CNetscapeCookiesPlugin::RenderDetails(ElementRef element) {
       const CDomainEntry& domain = *view[position - 1];
       bool black = HasFlag(domain, kBlackListed);
       black_rows += black ? 1 : 0;
-      rows += FillPlaceholders(row, {{L"#name#", EscapeHtml(CString(domain.name))},
-                                     {L"#num#", Number(static_cast<uint32_t>(domain.count))},
-                                     {L"#bl#", YesNo(black)},
-                                     {L"#wl#", YesNo(!black && HasFlag(domain, kWhiteListed))}});
+      AppendFilled(rows, row,
+                   {{L"#name#", EscapeHtml(CString(domain.name))},
+                    {L"#num#", Number(static_cast<uint32_t>(domain.count))},
+                    {L"#bl#", YesNo(black)},
+                    {L"#wl#", YesNo(!black && HasFlag(domain, kWhiteListed))}});
     }
   }
   CString icon = LoadTextFileUtf8(domains.empty() ? L"html\\common\\okicon.html"
@@ -99,7 +100,7 @@ int CNetscapeCookiesPlugin::RenderDetails(ElementRef element) {
   CString totals = FillPlaceholders(
       total,
       {{L"#num#", Number(domains.size())}, {L"#graynum#", Number(black_rows)}, {L"#icon#", icon}});
-  element->put_innerHTML(FillPlaceholders(page, {{L"#volumes#", rows}, {L"#total#", totals}}));
+  PutFilledHtml(*element, page, {{L"#volumes#", rows}, {L"#total#", totals}});
   SetUpWhiteListBoxes(element, view, positions);
   return kViewWritten;
 }
@@ -107,27 +108,27 @@ int CNetscapeCookiesPlugin::RenderDetails(ElementRef element) {
 int CNetscapeCookiesPlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
   auto [page, row, total] = LoadViewFragments(GetHtmlFolder(), L"report");
-  CString rows;
+  HtmlString rows;
   size_t count = 0;
   if (domains.empty()) {
-    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html");
+    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html").str();
   } else {
     for (const CDomainEntry* domain : view) {
       if (domain->state != kDomainFailed && domain->state != kDomainErased) continue;
       bool taken =
           deleteBlackListedOnly ? HasFlag(*domain, kBlackListed) : !HasFlag(*domain, kWhiteListed);
       if (!taken) continue;
-      rows += FillPlaceholders(
-          row, {{L"#name#", EscapeHtml(CString(domain->name))},
-                {L"#bl#", YesNo(HasFlag(*domain, kBlackListed))},
-                {L"#wl#", YesNo(HasFlag(*domain, kWhiteListed))},
-                {L"#num#", Number(static_cast<uint32_t>(domain->count))},
-                {L"#result#", domain->state == kDomainFailed ? resError : resErased}});
+      AppendFilled(rows, row,
+                   {{L"#name#", EscapeHtml(CString(domain->name))},
+                    {L"#bl#", YesNo(HasFlag(*domain, kBlackListed))},
+                    {L"#wl#", YesNo(HasFlag(*domain, kWhiteListed))},
+                    {L"#num#", Number(static_cast<uint32_t>(domain->count))},
+                    {L"#result#", domain->state == kDomainFailed ? resError : resErased}});
       ++count;
     }
   }
   CString totals = FillPlaceholders(total, {{L"#num#", Number(count)}});
-  element->put_innerHTML(FillPlaceholders(page, {{L"#volumes#", rows}, {L"#total#", totals}}));
+  PutFilledHtml(*element, page, {{L"#volumes#", rows}, {L"#total#", totals}});
   return kViewWritten;
 }
 

@@ -34,37 +34,39 @@ int CNetscapeCountPlugin::ScanWith(Gather gather) {
 int CNetscapeCountPlugin::RenderDetails(ElementRef element) {
   if (GetState() == kNotScanned || !element) return kViewWrongState;
   auto [page, row, total] = LoadViewFragments(GetHtmlFolder(), L"details");
-  CString rows;
+  HtmlString rows;
   if (domains.empty()) {
-    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html");
+    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html").str();
   } else {
     for (const CDomainEntry* domain : view) {
-      rows += FillPlaceholders(row, {{L"#name#", EscapeHtml(CString(domain->name))},
-                                     {L"#num#", Number(static_cast<uint32_t>(domain->count))}});
+      AppendFilled(rows, row,
+                   {{L"#name#", EscapeHtml(CString(domain->name))},
+                    {L"#num#", Number(static_cast<uint32_t>(domain->count))}});
     }
   }
   CString icon = LoadTextFileUtf8(domains.empty() ? L"html\\common\\okicon.html"
                                                   : L"html\\common\\noicon.html");
   CString totals = FillPlaceholders(total, {{L"#num#", Number(domains.size())}, {L"#icon#", icon}});
-  element->put_innerHTML(FillPlaceholders(page, {{L"#volumes#", rows}, {L"#total#", totals}}));
+  PutFilledHtml(*element, page, {{L"#volumes#", rows}, {L"#total#", totals}});
   return kViewWritten;
 }
 
 int CNetscapeCountPlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
   auto [page, row, total] = LoadViewFragments(GetHtmlFolder(), L"report");
-  CString rows;
+  HtmlString rows;
   if (domains.empty()) {
-    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html");
+    rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html").str();
   } else {
     const CString& result = erased ? resErased : resError;
     for (const CDomainEntry* domain : view) {
-      rows += FillPlaceholders(row, {{L"#name#", EscapeHtml(CString(domain->name))},
-                                     {L"#num#", Number(static_cast<uint32_t>(domain->count))},
-                                     {L"#result#", result}});
+      AppendFilled(rows, row,
+                   {{L"#name#", EscapeHtml(CString(domain->name))},
+                    {L"#num#", Number(static_cast<uint32_t>(domain->count))},
+                    {L"#result#", result}});
     }
   }
   CString totals = FillPlaceholders(total, {{L"#num#", Number(view.size())}});
-  element->put_innerHTML(FillPlaceholders(page, {{L"#volumes#", rows}, {L"#total#", totals}}));
+  PutFilledHtml(*element, page, {{L"#volumes#", rows}, {L"#total#", totals}});
   return kViewWritten;
 }

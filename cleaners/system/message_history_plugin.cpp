@@ -63,18 +63,19 @@ int CMessageHistoryPlugin::Erase() {
   return kResultDoneQuiet;
 }
 
-void CMessageHistoryPlugin::RenderHistoryRows(CString& rows, const CString& header,
+void CMessageHistoryPlugin::RenderHistoryRows(HtmlString& rows, const CString& header,
                                               const HistoryList& list, const wchar_t* prefix,
                                               bool details) const {
   CString nothing = LoadTextFileUtf8(GetHtmlFolder() + L"nohistory.html");
   CString row =
       LoadTextFileUtf8(GetHtmlFolder() + (details ? L"historydetail.html" : L"historyreport.html"));
   if (list.empty()) {
-    rows += FillPlaceholders(row, {{L"#historyfile#", nothing},
-                                   {L"#classname#", L"linkstyle"},
-                                   {L"#messenger#", FillPlaceholders(header, {{L"#rows#", L"1"}})},
-                                   {L"#result#", resOk},
-                                   {L"#historyid#", L"noref"}});
+    AppendFilled(rows, row,
+                 {{L"#historyfile#", nothing},
+                  {L"#classname#", L"linkstyle"},
+                  {L"#messenger#", FillPlaceholders(header, {{L"#rows#", L"1"}})},
+                  {L"#result#", resOk},
+                  {L"#historyid#", L"noref"}});
     return;
   }
   CString filled_header = FillPlaceholders(header, {{L"#rows#", Number(list.size())}});
@@ -84,17 +85,18 @@ void CMessageHistoryPlugin::RenderHistoryRows(CString& rows, const CString& head
     CString result = file.state == kHistoryNotDeleted ? resError
                      : file.state == kHistoryDeleted  ? resErased
                                                       : resOk;
-    rows += FillPlaceholders(row, {{L"#historyfile#", EscapeHtml(file.path)},
-                                   {L"#classname#", links ? L"domen" : L"linkstyle"},
-                                   {L"#historyid#", CString(prefix) + Number(n)},
-                                   {L"#messenger#", n == 1 ? filled_header : CString()},
-                                   {L"#result#", result}});
+    AppendFilled(rows, row,
+                 {{L"#historyfile#", EscapeHtml(file.path)},
+                  {L"#classname#", links ? L"domen" : L"linkstyle"},
+                  {L"#historyid#", CString(prefix) + Number(n)},
+                  {L"#messenger#", n == 1 ? filled_header : CString()},
+                  {L"#result#", result}});
   }
 }
 
-CString CMessageHistoryPlugin::RenderTables(const HistoryList* const lists[3], bool details,
-                                            size_t* count) const {
-  CString rows;
+HtmlString CMessageHistoryPlugin::RenderTables(const HistoryList* const lists[3], bool details,
+                                               size_t* count) const {
+  HtmlString rows;
   *count = 0;
   for (int i = 0; i < 3; ++i) {
     CString header = LoadTextFileUtf8(GetHtmlFolder() + kMessengers[i].header);
@@ -108,13 +110,13 @@ int CMessageHistoryPlugin::RenderDetails(ElementRef element) {
   if (GetState() == kNotScanned || !element) return kViewWrongState;
   const HistoryList* const lists[3] = {&icqLite5, &icqPro2003b, &msn70};
   size_t count = 0;
-  CString rows = RenderTables(lists, true, &count);
+  HtmlString rows = RenderTables(lists, true, &count);
   CString icon =
       LoadTextFileUtf8(count ? L"html\\common\\noicon.html" : L"html\\common\\okicon.html");
   CString total = FillPlaceholders(LoadTextFileUtf8(GetHtmlFolder() + L"totaldetails.html"),
                                    {{L"#num#", Number(count)}, {L"#icon#", icon}});
-  element->put_innerHTML(FillPlaceholders(LoadTextFileUtf8(GetHtmlFolder() + L"details.html"),
-                                          {{L"#messagetable#", rows}, {L"#totalinfo#", total}}));
+  PutFilledHtml(*element, LoadTextFileUtf8(GetHtmlFolder() + L"details.html"),
+                {{L"#messagetable#", rows}, {L"#totalinfo#", total}});
   return kViewWritten;
 }
 
@@ -122,11 +124,11 @@ int CMessageHistoryPlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
   const HistoryList* const lists[3] = {&erasedIcqLite5, &erasedIcqPro2003b, &erasedMsn70};
   size_t count = 0;
-  CString rows = RenderTables(lists, false, &count);
+  HtmlString rows = RenderTables(lists, false, &count);
   CString total = FillPlaceholders(LoadTextFileUtf8(GetHtmlFolder() + L"totalreport.html"),
                                    {{L"#num#", Number(count)}});
-  element->put_innerHTML(FillPlaceholders(LoadTextFileUtf8(GetHtmlFolder() + L"report.html"),
-                                          {{L"#messagetable#", rows}, {L"#totalinfo#", total}}));
+  PutFilledHtml(*element, LoadTextFileUtf8(GetHtmlFolder() + L"report.html"),
+                {{L"#messagetable#", rows}, {L"#totalinfo#", total}});
   return kViewWritten;
 }
 

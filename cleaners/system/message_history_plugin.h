@@ -2,6 +2,7 @@
 
 #include "cleaners/system/history_files.h"
 #include "engine/plugin.h"
+#include "htmlview/html_memory.h"
 
 // The message histories of ICQ Lite 5, ICQ Pro 2003b and MSN Messenger 7.0,
 // one table per messenger. The erase finds the files anew and deletes them
@@ -22,7 +23,7 @@ class CMessageHistoryPlugin : public CPlugin {
   void OpenMsn70File(int n);
 
  protected:
-  void RenderHistoryRows(CString& rows, const CString& header, const HistoryList& list,
+  void RenderHistoryRows(HtmlString& rows, const CString& header, const HistoryList& list,
                          const wchar_t* prefix, bool details) const;
 
   HistoryList icqLite5;
@@ -35,6 +36,6 @@ class CMessageHistoryPlugin : public CPlugin {
   DWORD scanPauseMs = 7500;
 
  private:
-  CString RenderTables(const HistoryList* const lists[3], bool details, size_t* count) const;
+  HtmlString RenderTables(const HistoryList* const lists[3], bool details, size_t* count) const;
   void OpenFile(const HistoryList& list, int n);
 };

@@ -21,12 +21,13 @@ size_t CountDocs(std::initializer_list<CRecentDocPlugin::Section> sections) {
   return count;
 }
 
-CString DocRow(const CString& row, const RecentDoc& doc, const wchar_t* extra_name,
-               const CString& extra_value) {
-  return FillPlaceholders(row, {{L"#name#", EscapeHtml(doc.name)},
-                                {L"#type#", EscapeHtml(doc.typeName)},
-                                {L"#path#", EscapeHtml(doc.path)},
-                                {extra_name, extra_value}});
+void AppendDocRow(HtmlString& rows, const CString& row, const RecentDoc& doc,
+                  const wchar_t* extra_name, const CString& extra_value) {
+  AppendFilled(rows, row,
+               {{L"#name#", EscapeHtml(doc.name)},
+                {L"#type#", EscapeHtml(doc.typeName)},
+                {L"#path#", EscapeHtml(doc.path)},
+                {extra_name, extra_value}});
 }
 
 HWND MainWindow() {
@@ -61,12 +62,12 @@ int CRecentDocPlugin::RenderDocDetails(ElementRef element, const wchar_t* id_pla
   if (GetState() == kNotScanned || !element) return kViewWrongState;
   Page page = LoadPage(L"details.html", L"domaindetails.html", L"totaldetails.html");
   const size_t count = CountDocs(sections);
-  CString rows;
-  if (count == 0) rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html");
+  HtmlString rows;
+  if (count == 0) rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html").str();
   for (const Section& section : sections) {
     size_t number = 0;
     for (const RecentDoc& doc : section.docs) {
-      rows += DocRow(page.row, doc, id_placeholder, section.idPrefix + Number(++number));
+      AppendDocRow(rows, page.row, doc, id_placeholder, section.idPrefix + Number(++number));
     }
   }
   CString icon =
@@ -78,20 +79,20 @@ int CRecentDocPlugin::RenderDocReport(ElementRef element, std::initializer_list<
   if (GetState() != kErased || !element) return kViewWrongState;
   Page page = LoadPage(L"report.html", L"domainreport.html", L"totalreport.html");
   const size_t count = CountDocs(sections);
-  CString rows;
-  if (count == 0) rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html");
+  HtmlString rows;
+  if (count == 0) rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html").str();
   for (const Section& section : sections) {
     for (const RecentDoc& doc : section.docs) {
-      rows += DocRow(page.row, doc, L"#result#", section.result);
+      AppendDocRow(rows, page.row, doc, L"#result#", section.result);
     }
   }
   return page.Show(element, rows, {{L"#num#", Number(count)}});
 }
 
-int CRecentDocPlugin::Page::Show(const ElementRef& element, const CString& rows,
+int CRecentDocPlugin::Page::Show(const ElementRef& element, const HtmlString& rows,
                                  std::initializer_list<Placeholder> totals) const {
-  element->put_innerHTML(FillPlaceholders(
-      page, {{L"#volumes#", rows}, {L"#total#", FillPlaceholders(total, totals)}}));
+  PutFilledHtml(*element, page,
+                {{L"#volumes#", rows}, {L"#total#", FillPlaceholders(total, totals)}});
   return kViewWritten;
 }
 

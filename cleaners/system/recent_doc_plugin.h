@@ -31,7 +31,7 @@ class CRecentDocPlugin : public CPlugin {
     CString row;
     CString total;
     // Writes the page with its rows and totals into the element.
-    int Show(const ElementRef& element, const CString& rows,
+    int Show(const ElementRef& element, const HtmlString& rows,
              std::initializer_list<Placeholder> totals) const;
   };
   Page LoadPage(const wchar_t* page, const wchar_t* row, const wchar_t* total) const;

@@ -6,6 +6,7 @@
 
 #include "framework/scoped_handle.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/url_cache_file.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ std::wstring UrlCacheEntries::Host(const std::wstring& name) const {
 
 std::wstring UrlCacheEntries::AddFile(const std::wstring& url, const std::string& bytes) {
   wchar_t file[MAX_PATH] = L"";
-  if (!CreateUrlCacheEntryW(url.c_str(), static_cast<DWORD>(bytes.size()), L"htm", file, 0) ||
-      !WriteFileBytes(file, bytes) || !SetWriteTime(file, kWrittenEarlier)) {
+  if (!CreateUrlCacheFile(url, bytes.size(), file) || !WriteFileBytes(file, bytes) ||
+      !SetWriteTime(file, kWrittenEarlier)) {
     DeleteFileW(file);
     return std::wstring();
   }

@@ -164,7 +164,7 @@ TEST(HtmlDocument, NodeIdsNameElementsInSerializedHtml) {
   std::wstring expected = L"<div id=\"a\" data-qe-node=\"" + std::to_wstring(a->GetNodeId()) +
                           L"\"><span id=\"b\" data-qe-node=\"" + std::to_wstring(b->GetNodeId()) +
                           L"\">x</span></div>";
-  EXPECT_EQ(SerializeOuterHtml(*a, true).str(), expected);
+  EXPECT_EQ(std::wstring_view(SerializeOuterHtml(*a, true)), expected);
   EXPECT_EQ(document->FindByNodeId(b->GetNodeId()), b);
   EXPECT_EQ(document->FindByNodeId(0), nullptr);
 }

@@ -219,9 +219,9 @@ double RenderSeconds(CPlugin& cleaner, bool report) {
   } else {
     cleaner.RenderDetails(area);
   }
-  CString text = SerializeOuterHtml(*area, true);
+  HtmlString text = SerializeOuterHtml(*area, true);
   double seconds = Seconds() - start;
-  if (text.IsEmpty()) std::printf("no page\n");
+  if (text.empty()) std::printf("no page\n");
   return seconds;
 }
 

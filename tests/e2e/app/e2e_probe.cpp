@@ -36,6 +36,7 @@
 #include "tests/e2e/app/probe_netscape.h"
 #include "tests/e2e/app/probe_recent.h"
 #include "tests/e2e/app/probe_whole.h"
+#include "tests/support/url_cache_file.h"
 
 namespace {
 
@@ -246,23 +247,6 @@ bool WriteBytes(const wchar_t* path, const std::string& bytes) {
   return ok;
 }
 
-// Wine's WinInet does not make again a cache folder that an erase removed; it
-// names the file in one of its folders at random all the same.
-bool CreateCacheFile(const std::wstring& url, size_t size, wchar_t* file) {
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    file[0] = L'\0';
-    if (CreateUrlCacheEntryW(url.c_str(), static_cast<DWORD>(size), L"htm", file, 0)) return true;
-    std::wstring folder = file;
-    size_t slash = folder.find_last_of(L'\\');
-    if (slash == std::wstring::npos) return false;
-    folder.erase(slash);
-    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-      return false;
-    }
-  }
-  return false;
-}
-
 int CacheFill(int count, const std::wstring& host, const wchar_t* list_path) {
   FILE* list = _wfopen(list_path, L"w");
   if (!list) return Fail("cannot write the list");
@@ -272,7 +256,7 @@ int CacheFill(int count, const std::wstring& host, const wchar_t* list_path) {
     const std::string bytes = PageBytes(index);
     wchar_t file[MAX_PATH] = L"";
     FILETIME zero = {};
-    if (!CreateCacheFile(url, bytes.size(), file) || !WriteBytes(file, bytes) ||
+    if (!CreateUrlCacheFile(url, bytes.size(), file) || !WriteBytes(file, bytes) ||
         !CommitUrlCacheEntryW(url.c_str(), file, zero, zero, NORMAL_CACHE_ENTRY, nullptr, 0, L"htm",
                               nullptr)) {
       continue;
