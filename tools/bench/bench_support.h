@@ -9,15 +9,9 @@
 #include "cleaners/browsers/domain_view.h"
 #include "engine/plugin.h"
 #include "engine/plugin_owner.h"
+#include "tools/bench/bench_clock.h"
 
-// The benchmarks' clock and the owner of the cleaners they drive.
-
-inline double Seconds() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+// The benchmarks' clock, median and the owner of the cleaners they drive.
 
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

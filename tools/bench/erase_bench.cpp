@@ -11,6 +11,7 @@
 
 #include "engine/stats_sink.h"
 #include "services/file_sets.h"
+#include "tools/bench/bench_clock.h"
 #include "tools/bench/plain_files.h"
 #include "tools/bench/plain_system_calls.h"
 
@@ -27,13 +28,6 @@ class TotalSink : public CStatsSinkBase {
 
   EraseTally erased;
 };
-
-double Seconds() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 int EraseTree(const wchar_t* folder, int pattern) {
   TotalSink sink;

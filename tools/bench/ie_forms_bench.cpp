@@ -16,17 +16,11 @@
 #include "services/reg_key_security.h"
 #include "services/reg_key_takeover.h"
 #include "tests/services/key_locks.h"
+#include "tools/bench/bench_clock.h"
 
 namespace {
 
 constexpr int kRuns = 3;
-
-double Seconds() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 struct Times {
   std::vector<double> takeOver, scan, clear;

@@ -13,15 +13,9 @@
 
 #include "services/file_sets.h"
 #include "services/folder_listing.h"
+#include "tools/bench/bench_clock.h"
 
 namespace {
-
-double Seconds() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 struct Tally {
   long long files = 0;
