@@ -11,25 +11,13 @@
 
 namespace {
 
-std::vector<std::wstring> Names(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (found.cFileName[0] != L'.') names.emplace_back(found.cFileName);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  return names;
-}
-
 TEST(FileReplaceTest, ReplacesTheContentsAndLeavesNoOtherFile) {
   TempFolder folder;
   const std::wstring path = folder.Child(L"cookies.txt");
   ASSERT_TRUE(WriteFileBytes(path, "old bytes"));
   EXPECT_TRUE(ReplaceFileContents(path.c_str(), "new"));
   EXPECT_EQ(ReadFileBytes(path), "new");
-  EXPECT_EQ(Names(folder.path()), std::vector<std::wstring>{L"cookies.txt"});
+  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::wstring>{L"cookies.txt"});
 }
 
 TEST(FileReplaceTest, AFreeNameIsSoughtOnlyPastTakenNames) {
@@ -63,7 +51,7 @@ TEST(FileReplaceTest, AFreeNameIsSoughtOnlyPastTakenNames) {
     if (c.made) {
       EXPECT_EQ(name.Left(static_cast<int>(prefix.size())), prefix.c_str());
     }
-    EXPECT_TRUE(Names(folder.path()).empty());  // no placeholder made
+    EXPECT_TRUE(NamesIn(folder.path()).empty());  // no placeholder made
   }
 }
 

@@ -96,13 +96,7 @@ TEST_F(WininitTest, NothingIsWrittenForAMissingFileOrAFileThatCannotBeRead) {
   }
   EXPECT_EQ(ReadFileBytes(wininit_), "[rename]\r\nnul = C:\\KEEP.TXT\r\n");
   // No temporary file is left beside it.
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(folder_.Child(L"*").c_str(), &found);
-  do names.push_back(found.cFileName);
-  while (FindNextFileW(search, &found));
-  FindClose(search);
-  EXPECT_EQ(names.size(), 4u);  // ".", "..", "file.txt", "WININIT.INI"
+  EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::wstring>{L"WININIT.INI", L"file.txt"}));
 }
 
 }  // namespace

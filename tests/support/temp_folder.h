@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh folder below the temporary folder, removed with its contents at
 // the end of the test.
@@ -24,6 +25,10 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 
 // The whole file, or empty when it cannot be read.
 std::string ReadFileBytes(const std::wstring& path);
+
+// The names in a folder, without "." and "..", in ordinal order; none when it
+// cannot be listed.
+std::vector<std::wstring> NamesIn(const std::wstring& folder);
 
 // Removes a file or a folder tree; a missing one is fine.
 void RemoveTree(const std::wstring& path);
