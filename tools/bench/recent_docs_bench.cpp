@@ -141,13 +141,9 @@ bool EraseFloor(const std::vector<std::wstring>& paths) {
 // The shortcuts of a folder, by their names.
 std::vector<std::wstring> Shortcuts(const std::wstring& folder) {
   std::vector<std::wstring> paths;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"\\*.lnk").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return paths;
-  do {
-    paths.push_back(folder + L"\\" + data.cFileName);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
+  PlainList(folder, L"*.lnk", [&](const WIN32_FIND_DATAW& found) {
+    paths.push_back(folder + L"\\" + found.cFileName);
+  });
   return paths;
 }
 
