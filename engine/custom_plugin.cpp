@@ -22,8 +22,6 @@ namespace {
 constexpr int kRandomBytes = 1;
 constexpr DWORD kUseFileDefault = 2;
 
-enum RuleType { kOneFile = 0, kFolderFiles = 2, kFolderTree = 3 };
-
 bool IsFolderRule(int type) { return type == kFolderFiles || type == kFolderTree; }
 
 bool AllPlainNames(const std::vector<std::wstring>& names) {

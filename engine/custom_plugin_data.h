@@ -16,6 +16,10 @@ using HKEY = HKEY__*;
 // Files larger than this are not read.
 inline constexpr uint64_t kMaxPluginFileBytes = 16 * 1024 * 1024;
 
+// A rule's `type`, for files and registry values alike: one file (value), the
+// matching ones of a folder (key), or of a folder (key) and all below it.
+enum RuleType { kOneFile = 0, kFolderFiles = 2, kFolderTree = 3 };
+
 inline constexpr int kRuleErased = 2;
 inline constexpr int kRuleError = 3;
 

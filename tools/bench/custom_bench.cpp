@@ -214,7 +214,7 @@ class BenchPlugin : public CCustomPlugin {
   BenchPlugin(CPluginOwner* owner, int count) : CCustomPlugin(owner) {
     for (int i = 0; i < count; ++i) {
       CPluginFileRule rule;
-      rule.type = 2;
+      rule.type = kFolderFiles;
       rule.expandedPath = L"C:\\bench\\folder" + std::to_wstring(i);
       rule.mask = L"*.log";
       data.fileRules.push_back(rule);

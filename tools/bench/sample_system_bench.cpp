@@ -177,9 +177,6 @@ int Erase(const std::wstring& id, const std::wstring& pld) {
   return Succeeded(result) ? 0 : 1;
 }
 
-// The custom cleaner's rule type whose erase removes the folders it empties.
-constexpr int kFolderTreeRule = 3;
-
 // The plain calls the fsync floor leaves to the platform.
 void PlainAfter(const std::wstring& id, const std::wstring& pld) {
   if (id == L"MSOfficeRecUsed") PlainClearOfficeLists();
@@ -189,7 +186,7 @@ void PlainAfter(const std::wstring& id, const std::wstring& pld) {
   CCustomPlugin custom(&owner);
   if (!custom.LoadFromFile(pld)) return;
   for (const CPluginFileRule& rule : custom.GetData().fileRules) {
-    if (rule.type != kFolderTreeRule) continue;
+    if (rule.type != kFolderTree) continue;
     PlainRemoveEmptySubfolders(rule.path);
     RemoveDirectoryW(rule.path.c_str());
   }

@@ -187,7 +187,7 @@ class CustomBench : public CCustomPlugin, public Filled {
       int rule_state = erased ? kRuleErased : 0;
       if (i % 2 == 0) {
         CPluginFileRule rule;
-        rule.type = 2;
+        rule.type = kFolderFiles;
         rule.expandedPath = L"C:\\bench\\folder" + std::to_wstring(i);
         rule.mask = L"*.log";
         rule.state = rule_state;
