@@ -9,3 +9,11 @@ inline double Seconds() {
   QueryPerformanceFrequency(&frequency);
   return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
+
+// The seconds `work` takes.
+template <typename Work>
+double Timed(Work work) {
+  const double start = Seconds();
+  work();
+  return Seconds() - start;
+}

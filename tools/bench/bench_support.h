@@ -13,6 +13,18 @@
 
 // The benchmarks' clock, median and the owner of the cleaners they drive.
 
+// A scan of the sample takes a millisecond or a few: each run's figure is
+// the mean of a batch, which a moment's load on the machine sways less.
+inline constexpr int kScanBatch = 10;
+
+template <typename Work>
+double TimedBatch(Work work) {
+  return Timed([&] {
+           for (int i = 0; i < kScanBatch; ++i) work();
+         }) /
+         kScanBatch;
+}
+
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];

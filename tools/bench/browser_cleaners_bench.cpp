@@ -163,25 +163,6 @@ const Cleaner* Find(const wchar_t* id) {
   return nullptr;
 }
 
-template <typename Work>
-double Timed(Work work) {
-  double start = Seconds();
-  work();
-  return Seconds() - start;
-}
-
-// A scan of the sample takes a millisecond or two: each run's figure is the
-// mean of a batch, which a moment's load on the machine sways less.
-constexpr int kScanBatch = 10;
-
-template <typename Work>
-double TimedBatch(Work work) {
-  return Timed([&] {
-           for (int i = 0; i < kScanBatch; ++i) work();
-         }) /
-         kScanBatch;
-}
-
 int Scans(int runs) {
   for (const Cleaner& cleaner : kCleaners) {
     OverwritingOwner owner;

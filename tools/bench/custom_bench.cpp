@@ -29,12 +29,6 @@ constexpr int kRuns = 3;
 constexpr char kLinear[] = "ratio<=15";
 constexpr wchar_t kTreeKey[] = L"SOFTWARE\\QuentorEraserBench\\Tree";
 
-double Timed(const std::function<void()>& work) {
-  double start = Seconds();
-  work();
-  return Seconds() - start;
-}
-
 // The median time of the runs; `prepare` runs untimed before each.
 double MedianTime(const std::function<void()>& prepare, const std::function<void()>& work) {
   std::vector<double> times;

@@ -19,7 +19,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,22 +122,6 @@ size_t PlainRead(const std::wstring& id, const std::wstring& pld) {
 
 const wchar_t* const kCleaners[] = {L"WinRecUsed", L"MSOfficeRecUsed", L"MessageHistory",
                                     L"RecycleBin", L"custom"};
-
-double Timed(const std::function<void()>& work) {
-  const double start = Seconds();
-  work();
-  return Seconds() - start;
-}
-
-// A scan of the sample takes milliseconds: each run's figure is the mean of
-// a batch, which a moment's load on the machine sways less.
-constexpr int kScanBatch = 10;
-
-double TimedBatch(const std::function<void()>& work) {
-  const double start = Seconds();
-  for (int i = 0; i < kScanBatch; ++i) work();
-  return (Seconds() - start) / kScanBatch;
-}
 
 int Scans(int runs, const std::wstring& pld) {
   OverwritingOwner owner;
