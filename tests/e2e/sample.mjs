@@ -4,7 +4,9 @@
 //   node sample.mjs PROGRAM_FOLDER
 // seeds the run prefix for tools/run.sh --sample, with a custom cleaner in
 // the program folder's "CustomPlugins".
-import { appendFile, mkdir, readFile, rm, stat, symlink, writeFile } from 'node:fs/promises';
+import {
+  appendFile, mkdir, readdir, readFile, rm, stat, symlink, writeFile,
+} from 'node:fs/promises';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { pld } from './pld.mjs';
@@ -41,6 +43,22 @@ export function makeSample(tag, {
 }
 
 const exists = (path) => stat(path).then(() => true, () => false);
+
+// The items of the prefix's trash that came from the sample's folder, found by
+// the path their ".trashinfo" keeps: an erase that never reached the trash
+// leaves them, and the next test's trash starts empty.
+async function removeTrashed(sample) {
+  const trash = join(sample.unix(), '..', '..', 'xdg-data', 'Trash');
+  const origin = `/qe-sample-${sample.tag}/trash/`;
+  for (const info of await readdir(join(trash, 'info')).catch(() => [])) {
+    const text = await readFile(join(trash, 'info', info), 'utf8').catch(() => '');
+    const path = /^Path=(.*)$/m.exec(text)?.[1] ?? '';
+    if (!unescape(path).includes(origin)) continue;
+    const name = info.replace(/\.trashinfo$/, '');
+    await rm(join(trash, 'files', name), { recursive: true, force: true });
+    await rm(join(trash, 'info', info), { force: true });
+  }
+}
 
 async function expectProbe(output, expected, what) {
   const said = await output;
@@ -161,7 +179,10 @@ export const kSampleAreas = [
       await expectProbe(probe('trash-files', sample.wine('trash'), trashed), trashed, 'trash');
     },
     left: async () => ({ trash: Number(await probe('trash-count')) }),
-    remove: (sample) => rm(join(sample.unix(), '..', 'RECYCLER'), { recursive: true, force: true }),
+    remove: async (sample) => {
+      await rm(join(sample.unix(), '..', 'RECYCLER'), { recursive: true, force: true });
+      await removeTrashed(sample);
+    },
   },
   {
     cleaners: [kCustomId],
