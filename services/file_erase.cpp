@@ -3,6 +3,8 @@
 #include "framework/scoped_handle.h"
 #include "services/file_overwrite.h"
 #include "services/file_readers.h"
+#include "services/final_path.h"
+#include "services/name_delete.h"
 #include "services/reboot_delete.h"
 
 namespace {
@@ -15,21 +17,50 @@ bool WrittenBefore(const CString& path, const SYSTEMTIME& time) {
          SystemTimeToFileTime(&time, &given) && CompareFileTime(&given, &written) > 0;
 }
 
+// A name the system would open through to another file is never scheduled:
+// the deletion at restart could take that file.
 uint64_t ScheduleAtRestart(const CString& path) {
+  ScopedHandle file(CreateFileW(
+      path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (file.IsValid() && !OpenedByOwnName(file.Get(), path)) return 0;
+  file.Reset();
   return DeleteFileAtReboot(path) ? kEraseScheduled : 0;
 }
 
-// The result of a deletion that was just tried.
-uint64_t AfterDelete(bool deleted, const CString& path, uint64_t size) {
-  if (deleted) return size + 1;
-  if (IsMissingFileError(GetLastError())) return 0;
-  return ScheduleAtRestart(path);
+// The result of a deletion by name of a file of `size` bytes.
+uint64_t AfterDelete(const NameDeleteOutcome& outcome, const CString& path, uint64_t size) {
+  switch (outcome.status) {
+    case NameDeleteStatus::kDeleted:
+      return size + 1;
+    case NameDeleteStatus::kLink:
+      return 0;
+    case NameDeleteStatus::kNotOpened:
+    case NameDeleteStatus::kFailed:
+      break;
+  }
+  return IsMissingFileError(outcome.error) ? 0 : ScheduleAtRestart(path);
 }
 
 uint64_t EraseLink(const CString& path, DWORD attributes) {
-  bool deleted =
-      (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(path) : DeleteFileW(path);
-  return AfterDelete(deleted, path, 0);
+  return AfterDelete(DeleteFileName(path, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0), path, 0);
+}
+
+// Read-only, hidden and system files are made plain to be written and
+// deleted, through a handle of their own name: never the attributes of what a
+// link points to. False when the name is such a link.
+bool MakePlain(const CString& path, DWORD* attributes) {
+  ScopedHandle file(CreateFileW(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.IsValid()) return true;  // the erase's own open tells what is wrong
+  if (!OpenedByOwnName(file.Get(), path)) return false;
+  FILE_BASIC_INFO basic = {};
+  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  if (SetFileInformationByHandle(file.Get(), FileBasicInfo, &basic, sizeof(basic))) {
+    *attributes = FILE_ATTRIBUTE_NORMAL;
+  }
+  return true;
 }
 
 // The erase of a file whose attributes were just read.
@@ -38,37 +69,31 @@ uint64_t EraseWithAttributes(const CString& path, DWORD attributes, bool overwri
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return EraseLink(path, attributes);
   }
-  // Read-only, hidden and system files must be made plain to be written and
-  // deleted; the others need no call.
   constexpr DWORD kGuarded =
       FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kGuarded)) {
-    SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
-    attributes = GetFileAttributesW(path);
+  if ((attributes == INVALID_FILE_ATTRIBUTES || (attributes & kGuarded)) &&
+      !MakePlain(path, &attributes)) {
+    return 0;
   }
-  uint64_t size = 0;
-  if (overwrite) {
-    bool deleted = false;
-    OverwriteOutcome outcome =
-        OverwriteAndDeleteFile(path, attributes, pattern, reporter, &deleted);
-    switch (outcome.status) {
-      case OverwriteStatus::kDone:
-        if (deleted) return outcome.size + 1;
-        size = outcome.size;
-        break;
-      case OverwriteStatus::kOtherNames:  // deleted by this name only
-        size = outcome.size;
-        break;
-      case OverwriteStatus::kNotOpened:
-        return IsMissingFileError(outcome.error) ? 0 : ScheduleAtRestart(path);
-      case OverwriteStatus::kCancelled:
-      case OverwriteStatus::kWriteFailed:
-        return 0;
-    }
-  } else {
-    GetFileSizeByPath(path, &size);  // an unreadable file counts as empty
+  if (!overwrite) {
+    NameDeleteOutcome outcome = DeleteFileName(path);
+    return AfterDelete(outcome, path, outcome.size);
   }
-  return AfterDelete(DeleteFileW(path), path, size);
+  bool deleted = false;
+  OverwriteOutcome outcome = OverwriteAndDeleteFile(path, attributes, pattern, reporter, &deleted);
+  switch (outcome.status) {
+    case OverwriteStatus::kDone:
+    case OverwriteStatus::kOtherNames:  // deleted by this name only
+      if (deleted) return outcome.size + 1;
+      return AfterDelete(DeleteFileName(path), path, outcome.size);
+    case OverwriteStatus::kNotOpened:
+      return IsMissingFileError(outcome.error) ? 0 : ScheduleAtRestart(path);
+    case OverwriteStatus::kLink:
+    case OverwriteStatus::kCancelled:
+    case OverwriteStatus::kWriteFailed:
+      break;
+  }
+  return 0;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "engine/progress_reporter.h"
 #include "framework/scoped_handle.h"
+#include "services/final_path.h"
+#include "services/name_delete.h"
 #include "services/overwrite_pass.h"
 
 namespace {
@@ -34,6 +36,33 @@ const std::vector<unsigned char>& PassBuffer(int pattern, uint64_t size) {
   return buffer;
 }
 
+// Writes the pattern over the file's `size` bytes from its start and flushes
+// them to the disk.
+OverwriteOutcome WritePass(HANDLE file, int pattern, uint64_t size, CProgressReporter* reporter) {
+  const std::vector<unsigned char>& chunk = PassBuffer(pattern, size);
+  ChunkWriter write = [&](uint32_t count, uint32_t* written) {
+    DWORD done = 0;
+    bool ok = WriteFile(file, chunk.data(), count, &done, nullptr);
+    if (ok && done == 0) SetLastError(ERROR_WRITE_FAULT);
+    *written = done;
+    return ok;
+  };
+  CancelPoll poll;
+  if (reporter) poll = [reporter] { return reporter->IsCancelled(); };
+  switch (RunOverwritePass(size, chunk.size(), write, poll)) {
+    case OverwriteEnd::kCancelled:
+      return Failed(OverwriteStatus::kCancelled, size, ERROR_CANCELLED);
+    case OverwriteEnd::kWriteFailed:
+      return Failed(OverwriteStatus::kWriteFailed, size, GetLastError());
+    case OverwriteEnd::kDone:
+      break;
+  }
+  if (size > 0 && !FlushFileBuffers(file)) {
+    return Failed(OverwriteStatus::kWriteFailed, size, GetLastError());
+  }
+  return {OverwriteStatus::kDone, size, ERROR_SUCCESS};
+}
+
 // `attributes` are the path's as just read. With `deleted`, the file is opened
 // for deletion too where it may be, and marked to go after a complete pass,
 // once `before_delete` (when given) agrees.
@@ -43,7 +72,7 @@ OverwriteOutcome Overwrite(const CString& path, DWORD attributes, int pattern,
   // What runs before the deletion may delete the file through another handle.
   const DWORD share = FILE_SHARE_READ | (before_delete ? FILE_SHARE_DELETE : 0);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    return Failed(OverwriteStatus::kNotOpened, 0, ERROR_CANT_ACCESS_FILE);
+    return Failed(OverwriteStatus::kLink, 0, ERROR_CANT_ACCESS_FILE);
   }
   ScopedHandle file;
   if (deleted) {
@@ -62,37 +91,22 @@ OverwriteOutcome Overwrite(const CString& path, DWORD attributes, int pattern,
     return Failed(OverwriteStatus::kNotOpened, 0, GetLastError());
   }
   uint64_t size = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
-  if (deleted && standard.NumberOfLinks > 1) {
-    return Failed(OverwriteStatus::kOtherNames, size, ERROR_SUCCESS);
+  // A name that is a link the system opened through: nothing is written or
+  // deleted through it.
+  if (!OpenedByOwnName(file.Get(), path)) {
+    return Failed(OverwriteStatus::kLink, 0, ERROR_CANT_ACCESS_FILE);
   }
-  const std::vector<unsigned char>& chunk = PassBuffer(pattern, size);
-  ChunkWriter write = [&](uint32_t count, uint32_t* written) {
-    DWORD done = 0;
-    bool ok = WriteFile(file.Get(), chunk.data(), count, &done, nullptr);
-    if (ok && done == 0) SetLastError(ERROR_WRITE_FAULT);
-    *written = done;
-    return ok;
-  };
-  CancelPoll poll;
-  if (reporter) poll = [reporter] { return reporter->IsCancelled(); };
-  switch (RunOverwritePass(size, chunk.size(), write, poll)) {
-    case OverwriteEnd::kCancelled:
-      return Failed(OverwriteStatus::kCancelled, size, ERROR_CANCELLED);
-    case OverwriteEnd::kWriteFailed:
-      return Failed(OverwriteStatus::kWriteFailed, size, GetLastError());
-    case OverwriteEnd::kDone:
-      break;
+  // Overwriting a file with other names would destroy the data they hold.
+  const bool other_names = standard.NumberOfLinks > 1;
+  if (!other_names) {
+    OverwriteOutcome written = WritePass(file.Get(), pattern, size, reporter);
+    if (written.status != OverwriteStatus::kDone) return written;
   }
-  if (size > 0 && !FlushFileBuffers(file.Get())) {
-    return Failed(OverwriteStatus::kWriteFailed, size, GetLastError());
-  }
-  if (before_delete && !(*before_delete)()) return {OverwriteStatus::kDone, size, ERROR_SUCCESS};
-  if (deleted) {
-    FILE_DISPOSITION_INFO disposition = {TRUE};
-    *deleted = SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
-                                          sizeof(disposition)) != FALSE;
-  }
-  return {OverwriteStatus::kDone, size, ERROR_SUCCESS};
+  const OverwriteStatus status =
+      other_names ? OverwriteStatus::kOtherNames : OverwriteStatus::kDone;
+  if (!deleted || (before_delete && !(*before_delete)())) return {status, size, ERROR_SUCCESS};
+  *deleted = MarkForDeletion(file.Get());
+  return {status, size, ERROR_SUCCESS};
 }
 
 }  // namespace

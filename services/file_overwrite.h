@@ -8,8 +8,9 @@
 class CProgressReporter;
 
 // kOtherNames: the file has more names than this one, and overwriting it would
-// destroy their data: nothing was written.
-enum class OverwriteStatus { kDone, kNotOpened, kCancelled, kWriteFailed, kOtherNames };
+// destroy their data: nothing was written. kLink: the name is a link, or the
+// system opened it as what it points to: nothing was written or deleted.
+enum class OverwriteStatus { kDone, kNotOpened, kCancelled, kWriteFailed, kOtherNames, kLink };
 
 struct OverwriteOutcome {
   OverwriteStatus status;
@@ -18,19 +19,20 @@ struct OverwriteOutcome {
 };
 
 // Overwrites a file in place with the pattern, keeping its length, and
-// flushes it to the disk. A link is never written through.
+// flushes it to the disk. A link is never written through, and a file with
+// other names is never written.
 OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
                                       CProgressReporter* reporter);
 
-// As OverwriteFileInPlace, but a file with other names is left unwritten
-// (kOtherNames); after a complete overwrite the file is also marked to go when
+// As OverwriteFileInPlace; after a complete overwrite, or unwritten when it has
+// other names (kOtherNames), the file is also marked to go by this name when
 // its handle closes, where that is allowed (`deleted` tells), which spares a
 // second open to delete it. `attributes` are the path's as the caller just
 // read them (GetFileAttributesW): they tell a link.
 OverwriteOutcome OverwriteAndDeleteFile(const CString& path, unsigned long attributes, int pattern,
                                         CProgressReporter* reporter, bool* deleted);
 
-// As OverwriteAndDeleteFile, but after a complete overwrite `before_delete`
+// As OverwriteAndDeleteFile, but before the deletion `before_delete`
 // runs while the file is still there under its name (its handle lets others
 // delete it meanwhile), and the file is marked to go only when it returns true.
 OverwriteOutcome OverwriteThenDeleteFile(const CString& path, int pattern,

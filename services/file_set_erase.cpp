@@ -4,6 +4,7 @@
 #include "services/file_set_gather.h"
 #include "services/file_sets.h"
 #include "services/folder_listing.h"
+#include "services/name_delete.h"
 #include "services/path_list.h"
 
 namespace {
@@ -31,10 +32,12 @@ bool EraseFileSet(const std::vector<CString>& folders, const std::vector<CString
   return erased && complete;
 }
 
-// A folder that is empty now, or a link, goes; one that cannot be removed
-// stays without failing the erase.
+// A folder that is empty now goes, and a link as itself where the system
+// opens it as itself; what a link points to is never removed. A folder that
+// cannot be removed stays without failing the erase.
 void RemoveSubfolder(const CString& path, CStatsSinkBase* sink) {
-  if (RemoveDirectoryW(path) && sink) sink->AddErased(EraseTally{1, 0});
+  bool removed = DeleteFileName(path, true).status == NameDeleteStatus::kDeleted;
+  if (removed && sink) sink->AddErased(EraseTally{1, 0});
 }
 
 // Erasing files leaves the subfolders as they were: one listing gives both.

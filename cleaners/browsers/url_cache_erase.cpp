@@ -12,6 +12,7 @@
 #include "services/file_overwrite.h"
 #include "services/file_readers.h"
 #include "services/log.h"
+#include "services/name_delete.h"
 
 namespace {
 
@@ -38,16 +39,25 @@ bool DeleteEntry(const UrlItem& item) {
 
 // WinInet keeps the file of a deleted entry when the file changed since it
 // was cached, as the overwrite changes it: the erase that counts the item
-// deletes what is left of it.
-void DeleteLeftFile(const UrlItem& item, const std::vector<std::wstring>& folders) {
-  if (!item.localFile.empty() && IsInsideFolders(item.localFile, folders)) {
-    DeleteFileW(item.localFile.c_str());
+// deletes what is left of it. The file is held while the entry goes, so that
+// neither WinInet nor the erase deletes through a link.
+bool EraseWithFile(const UrlItem& item, const std::vector<std::wstring>& folders) {
+  if (item.localFile.empty() || !IsInsideFolders(item.localFile, folders)) return DeleteEntry(item);
+  std::optional<bool> entry_deleted;
+  auto delete_entry = [&] { return *(entry_deleted = DeleteEntry(item)); };
+  NameDeleteOutcome outcome = DeleteFileNameAfter(item.localFile.c_str(), delete_entry);
+  if (outcome.status == NameDeleteStatus::kLink) {
+    LogLine(L"UpdateIECache: link not followed file:" + item.localFile);
+    return false;
   }
+  if (!entry_deleted) delete_entry();
+  return *entry_deleted;
 }
 
 // The item's file is overwritten first; its entry goes while the file is
 // still there (a lookup of a file that is gone costs WinInet a search of the
 // whole folder under Wine), then the file through the overwrite's own handle.
+// A file with other names is deleted by this name without being written.
 // False when the file could not be overwritten (the entry then stays) or the
 // entry could not be deleted.
 bool OverwriteAndErase(const UrlItem& item, const std::vector<std::wstring>& folders) {
@@ -60,25 +70,22 @@ bool OverwriteAndErase(const UrlItem& item, const std::vector<std::wstring>& fol
   bool deleted = false;
   OverwriteOutcome outcome =
       OverwriteThenDeleteFile(item.localFile.c_str(), kRandomBytes, delete_entry, &deleted);
-  if (outcome.status == OverwriteStatus::kOtherNames) {
-    outcome = OverwriteFileInPlace(item.localFile.c_str(), kRandomBytes, nullptr);
-  }
+  const bool done =
+      outcome.status == OverwriteStatus::kDone || outcome.status == OverwriteStatus::kOtherNames;
   // A file that is not there has nothing to overwrite.
-  if (outcome.status != OverwriteStatus::kDone && !IsMissingFileError(outcome.error)) {
+  if (!done && !IsMissingFileError(outcome.error)) {
     LogLine(L"UpdateIECache: WipeFile Error file:" + item.localFile);
     return false;
   }
   if (!entry_deleted) delete_entry();
   if (!*entry_deleted) return false;
-  if (!deleted) DeleteLeftFile(item, folders);
+  if (!deleted) DeleteFileName(item.localFile.c_str());
   return true;
 }
 
 bool EraseItem(const UrlItem& item, bool overwrite, const std::vector<std::wstring>& folders) {
   if (overwrite && !item.localFile.empty()) return OverwriteAndErase(item, folders);
-  if (!DeleteEntry(item)) return false;
-  DeleteLeftFile(item, folders);
-  return true;
+  return EraseWithFile(item, folders);
 }
 
 void EraseDomain(CDomainEntry& domain, bool overwrite, const std::vector<std::wstring>& folders,

@@ -2,10 +2,10 @@
 
 #include <string>
 
-// A symbolic link to a folder, made on the Unix side as another program
-// would make it (Wine shows it as a reparse point) and removed there again at
-// the end of the test. Both paths are Win32 paths; the link's folder must
-// exist.
+// A symbolic link to a folder or a file, made on the Unix side as another
+// program would make it (Wine shows a folder link as a reparse point, a file
+// link as a plain file) and removed there again at the end of the test. Both
+// paths are Win32 paths; the link's folder must exist.
 class UnixFolderLink {
  public:
   UnixFolderLink(std::wstring link, const std::wstring& target);
@@ -20,3 +20,5 @@ class UnixFolderLink {
   std::wstring link_;
   bool made_ = false;
 };
+
+using UnixLink = UnixFolderLink;

@@ -1,0 +1,162 @@
+// Links and hard links among the files an erase is given: what they point to,
+// and the data of a file's other names, are never written or deleted.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "services/file_erase.h"
+#include "services/file_overwrite.h"
+#include "services/file_sets.h"
+#include "services/name_delete.h"
+#include "services/overwrite_pass.h"
+#include "tests/services/file_tree.h"
+#include "tests/services/recording_sink.h"
+#include "tests/support/outside_tree.h"
+#include "tests/support/pending_renames.h"
+#include "tests/support/unix_link.h"
+
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+bool Exists(const std::wstring& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+class FileLinksTest : public testing::Test {
+ protected:
+  FileTree tree_;
+  OutsideTree outside_;
+  PendingDeletes pending_{tree_.Path().str()};
+};
+
+// A file link is never written or deleted through, and nothing is left for
+// the restart; when the erase says it erased the link, the link is gone.
+TEST_F(FileLinksTest, AFileLinkIsNeverWrittenOrDeletedThrough) {
+  tree_.Make({L"erase\\"});
+  std::wstring link = tree_.Path(L"erase\\link.txt").str();
+  UnixLink made(link, outside_.file());
+  ASSERT_TRUE(made.made());
+  const struct {
+    bool overwrite;
+    bool listed;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const auto& c : cases) {
+    ListedFile file{link.c_str(), 0, GetFileAttributesW(link.c_str())};
+    uint64_t erased = c.listed
+                          ? EraseListedFile(file, c.overwrite, kPatternRandom, nullptr, nullptr)
+                          : EraseFile(link.c_str(), c.overwrite, kPatternRandom, nullptr, nullptr);
+    EXPECT_TRUE(outside_.Intact()) << c.overwrite << c.listed;
+    EXPECT_NE(erased, kEraseScheduled);
+    EXPECT_EQ(erased != 0, !Exists(link));
+  }
+  EXPECT_TRUE(pending_.Paths().empty());
+}
+
+// The services below the erase refuse a link as well.
+TEST_F(FileLinksTest, OverwriteAndNameDeletionRefuseAFileLink) {
+  tree_.Make({L"erase\\"});
+  std::wstring link = tree_.Path(L"erase\\link.txt").str();
+  UnixLink made(link, outside_.file());
+  ASSERT_TRUE(made.made());
+  EXPECT_EQ(OverwriteFileInPlace(link.c_str(), kPatternOnes, nullptr).status,
+            OverwriteStatus::kLink);
+  bool ran = false;
+  bool deleted = false;
+  OverwriteOutcome outcome = OverwriteThenDeleteFile(
+      link.c_str(), kPatternOnes, [&ran] { return ran = true; }, &deleted);
+  EXPECT_EQ(outcome.status, OverwriteStatus::kLink);
+  EXPECT_FALSE(ran || deleted);
+  EXPECT_EQ(DeleteFileName(link.c_str()).status, NameDeleteStatus::kLink);
+  EXPECT_TRUE(outside_.Intact());
+}
+
+// A file with another name keeps that name's bytes: it is deleted by this
+// name alone, never written.
+TEST_F(FileLinksTest, AHardLinkedFileKeepsItsOtherNamesData) {
+  tree_.Make({L"erase\\", L"other\\"});
+  const std::string precious = "the other name's data";
+  std::wstring name = tree_.Path(L"erase\\name.dat").str();
+  std::wstring other = tree_.Path(L"other\\other.dat").str();
+  auto link = [&] {
+    ASSERT_TRUE(WriteFileBytes(other, precious));
+    ASSERT_TRUE(CreateHardLinkW(name.c_str(), other.c_str(), nullptr));
+  };
+  const std::function<void()> erasures[] = {
+      [&] {
+        EXPECT_EQ(EraseFile(name.c_str(), true, kPatternRandom, nullptr, nullptr),
+                  precious.size() + 1);
+      },
+      [&] {
+        EXPECT_EQ(OverwriteFileInPlace(name.c_str(), kPatternRandom, nullptr).status,
+                  OverwriteStatus::kOtherNames);
+        EXPECT_EQ(ReadFileBytes(name), precious);
+        DeleteFileW(name.c_str());
+      },
+      [&] {
+        bool ran = false, deleted = false;
+        OverwriteThenDeleteFile(
+            name.c_str(), kPatternOnes, [&ran] { return ran = true; }, &deleted);
+        EXPECT_TRUE(ran && deleted);
+      },
+      [&] {
+        EXPECT_TRUE(EraseFiles(tree_.Path(L"erase"), nullptr, {}, {}, L"*", false, true,
+                               kPatternOnes, nullptr, nullptr, nullptr));
+      },
+  };
+  for (const auto& erase : erasures) {
+    link();
+    erase();
+    EXPECT_FALSE(Exists(name));
+    EXPECT_EQ(ReadFileBytes(other), precious);
+    DeleteFileW(other.c_str());
+  }
+}
+
+// A tree with a file link, a link to an empty folder and one to a folder that
+// holds a file: everything outside stays byte for byte, no link's target is
+// removed or counted, and what the sink counts is what went.
+TEST_F(FileLinksTest, LinksInATreeLeaveWhatTheyPointToAsItWas) {
+  for (bool overwrite : {false, true}) {
+    tree_.Make({L"erase\\a.txt", L"erase\\sub\\b.txt"});
+    UnixLink file_link(tree_.Path(L"erase\\file.txt").str(), outside_.file());
+    UnixLink empty_link(tree_.Path(L"erase\\empty").str(), outside_.empty());
+    UnixLink full_link(tree_.Path(L"erase\\sub\\full").str(), outside_.full());
+    ASSERT_TRUE(file_link.made() && empty_link.made() && full_link.made());
+    const size_t before = tree_.Left().size();
+    RecordingSink sink;
+    bool restart = false;
+    bool erased = EraseFilesRecursive(tree_.Path(L"erase"), &restart, {}, {}, L"*", false,
+                                      overwrite, kPatternRandom, nullptr, nullptr, &sink);
+    EXPECT_TRUE(outside_.Intact()) << overwrite;
+    Names left = tree_.Left();
+    EXPECT_EQ(std::count(left.begin(), left.end(), L"erase\\a.txt"), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), L"erase\\sub\\b.txt"), 0);
+    EXPECT_EQ(static_cast<size_t>(sink.ErasedTotal().count), before - left.size());
+    EXPECT_EQ(erased, !Exists(tree_.Path(L"erase\\file.txt").str()));
+    EXPECT_FALSE(restart);
+  }
+  EXPECT_TRUE(pending_.Paths().empty());
+}
+
+// A folder that is itself a link, as Documents may be in a user's own prefix,
+// holds ordinary files: they are overwritten and deleted through it.
+TEST_F(FileLinksTest, FilesInsideALinkedFolderAreErased) {
+  tree_.Make({L"real\\a.txt", L"real\\b.txt", L"erase\\"});
+  UnixLink documents(tree_.Path(L"erase\\Documents").str(), tree_.Path(L"real").str());
+  ASSERT_TRUE(documents.made());
+  EXPECT_EQ(EraseFile(tree_.Path(L"erase\\Documents\\a.txt"), true, kPatternOnes, nullptr, nullptr),
+            FileTree::kFileSize + 1);
+  EXPECT_TRUE(EraseFiles(tree_.Path(L"erase\\Documents"), nullptr, {}, {}, L"*", false, false,
+                         kPatternOnes, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(NamesIn(tree_.Path(L"real").str()).empty());
+}
+
+}  // namespace
