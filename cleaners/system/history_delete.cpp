@@ -1,6 +1,7 @@
 #include "cleaners/system/history_files.h"
 #include "engine/plugin.h"
 #include "engine/stats_sink.h"
+#include "services/name_delete.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ int DeleteHistory(Collector collect, HistoryList& list, HANDLE cancel_event, CSt
   EraseTally failed;
   for (HistoryFile& file : list) {
     file.size = FileSize(file.path);
-    if (DeleteFileW(file.path)) {
+    // Never through a link to a file elsewhere.
+    if (DeleteFileName(file.path).status == NameDeleteStatus::kDeleted) {
       file.state = kHistoryDeleted;
       Add(deleted, file.size);
     } else {

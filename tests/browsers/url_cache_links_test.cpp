@@ -13,14 +13,6 @@
 
 namespace {
 
-bool Exists(const std::wstring& path) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
-}
-
 class UrlCacheLinksTest : public testing::Test {
  protected:
   // A domain of one committed entry with a local file, marked to be erased.
@@ -49,7 +41,7 @@ TEST_F(UrlCacheLinksTest, AHardLinkedCacheFileKeepsItsOtherNamesBytes) {
     EXPECT_EQ(ReadFileBytes(other), bytes) << overwrite;
     EXPECT_EQ(map.at(entries_.Host(L"links")).state, kDomainErased);
     EXPECT_FALSE(UrlCacheEntries::Exists(url));
-    EXPECT_FALSE(Exists(file));
+    EXPECT_FALSE(NameExists(file));
   }
 }
 
@@ -67,7 +59,7 @@ TEST_F(UrlCacheLinksTest, ACacheFileThatIsALinkIsNeverWrittenOrDeletedThrough) {
     EXPECT_EQ(UpdateIECacheFiles(map, overwrite, nullptr, nullptr), kCacheEraseDone);
     EXPECT_TRUE(outside.Intact()) << overwrite;
     const bool erased = map.at(entries_.Host(L"links")).state == kDomainErased;
-    EXPECT_EQ(erased, !Exists(file));
+    EXPECT_EQ(erased, !NameExists(file));
     EXPECT_EQ(erased, !UrlCacheEntries::Exists(url));
   }
 }

@@ -9,6 +9,7 @@
 #include "htmlview/html_element.h"
 #include "services/reg_value.h"
 #include "tests/services/reg_fixtures.h"
+#include "tests/support/outside_tree.h"
 #include "tests/support/pending_renames.h"
 #include "tests/support/pld_writer.h"
 #include "tests/support/plugin_test_owner.h"
@@ -416,6 +417,35 @@ TEST_F(CustomPluginTest, FolderLinksAreNeverFollowed) {
   EXPECT_EQ(plugin->FileStates(), (std::vector<int>{kErased, kError, kError}));
   EXPECT_FALSE(Exists(Path(L"tree\\a.log")));
   EXPECT_EQ(ReadFileBytes(Path(L"outside\\precious.log")), std::string(5, 'd'));
+  EXPECT_TRUE(pending.Paths().empty());
+}
+
+// A one-file rule on a file link and a tree rule over a tree holding a file
+// link and folder links, with and without overwriting: what the links point
+// to stays byte for byte, and a rule whose link is left in place fails.
+TEST_F(CustomPluginTest, LinksLeaveWhatTheyPointToAsItWas) {
+  OutsideTree outside;
+  PendingDeletes pending(folder_.path());
+  for (int wipe : {1, 0}) {
+    MakeFile(L"tree\\a.log", 3);
+    MakeFile(L"tree\\sub\\b.log", 4);
+    UnixLink one(Path(L"one.log"), outside.file());
+    UnixLink in_tree(Path(L"tree\\linked.log"), outside.read_only());
+    UnixLink full(Path(L"tree\\full"), outside.full());
+    UnixLink empty(Path(L"tree\\sub\\empty"), outside.empty());
+    ASSERT_TRUE(one.made() && in_tree.made() && full.made() && empty.made());
+    PldFile file;
+    file.files = {{AnsiPath(L"one.log"), 0, "*.*", wipe}, {AnsiPath(L"tree"), 3, "*", wipe}};
+    auto plugin = Load(file);
+    EXPECT_EQ(Run(*plugin, false), kResultDone);
+    Run(*plugin, true);
+    EXPECT_TRUE(outside.Intact()) << wipe;
+    EXPECT_FALSE(Exists(Path(L"tree\\a.log")));
+    EXPECT_FALSE(Exists(Path(L"tree\\sub\\b.log")));
+    std::vector<int> states = plugin->FileStates();
+    EXPECT_EQ(states.at(0) == kErased, !NameExists(Path(L"one.log")));
+    EXPECT_EQ(states.at(1) == kErased, !NameExists(Path(L"tree\\linked.log")));
+  }
   EXPECT_TRUE(pending.Paths().empty());
 }
 

@@ -22,14 +22,6 @@ namespace {
 
 using Names = std::vector<std::wstring>;
 
-bool Exists(const std::wstring& path) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
-}
-
 class FileLinksTest : public testing::Test {
  protected:
   FileTree tree_;
@@ -42,20 +34,22 @@ class FileLinksTest : public testing::Test {
 TEST_F(FileLinksTest, AFileLinkIsNeverWrittenOrDeletedThrough) {
   tree_.Make({L"erase\\"});
   std::wstring link = tree_.Path(L"erase\\link.txt").str();
-  UnixLink made(link, outside_.file());
-  ASSERT_TRUE(made.made());
-  const struct {
-    bool overwrite;
-    bool listed;
-  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
-  for (const auto& c : cases) {
-    ListedFile file{link.c_str(), 0, GetFileAttributesW(link.c_str())};
-    uint64_t erased = c.listed
-                          ? EraseListedFile(file, c.overwrite, kPatternRandom, nullptr, nullptr)
-                          : EraseFile(link.c_str(), c.overwrite, kPatternRandom, nullptr, nullptr);
-    EXPECT_TRUE(outside_.Intact()) << c.overwrite << c.listed;
-    EXPECT_NE(erased, kEraseScheduled);
-    EXPECT_EQ(erased != 0, !Exists(link));
+  for (const std::wstring& target : {outside_.file(), outside_.read_only()}) {
+    UnixLink made(link, target);
+    ASSERT_TRUE(made.made());
+    const struct {
+      bool overwrite;
+      bool listed;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+      ListedFile file{link.c_str(), 0, GetFileAttributesW(link.c_str())};
+      uint64_t erased =
+          c.listed ? EraseListedFile(file, c.overwrite, kPatternRandom, nullptr, nullptr)
+                   : EraseFile(link.c_str(), c.overwrite, kPatternRandom, nullptr, nullptr);
+      EXPECT_TRUE(outside_.Intact()) << target << c.overwrite << c.listed;
+      EXPECT_NE(erased, kEraseScheduled);
+      EXPECT_EQ(erased != 0, !NameExists(link));
+    }
   }
   EXPECT_TRUE(pending_.Paths().empty());
 }
@@ -114,7 +108,7 @@ TEST_F(FileLinksTest, AHardLinkedFileKeepsItsOtherNamesData) {
   for (const auto& erase : erasures) {
     link();
     erase();
-    EXPECT_FALSE(Exists(name));
+    EXPECT_FALSE(NameExists(name));
     EXPECT_EQ(ReadFileBytes(other), precious);
     DeleteFileW(other.c_str());
   }
@@ -140,7 +134,7 @@ TEST_F(FileLinksTest, LinksInATreeLeaveWhatTheyPointToAsItWas) {
     EXPECT_EQ(std::count(left.begin(), left.end(), L"erase\\a.txt"), 0);
     EXPECT_EQ(std::count(left.begin(), left.end(), L"erase\\sub\\b.txt"), 0);
     EXPECT_EQ(static_cast<size_t>(sink.ErasedTotal().count), before - left.size());
-    EXPECT_EQ(erased, !Exists(tree_.Path(L"erase\\file.txt").str()));
+    EXPECT_EQ(erased, !NameExists(tree_.Path(L"erase\\file.txt").str()));
     EXPECT_FALSE(restart);
   }
   EXPECT_TRUE(pending_.Paths().empty());

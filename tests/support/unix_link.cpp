@@ -47,11 +47,7 @@ bool WaitForPresence(const std::wstring& path, bool present) {
   constexpr ULONGLONG kHangMs = 30000;
   const ULONGLONG end = GetTickCount64() + kHangMs;
   while (GetTickCount64() < end) {
-    // A dangling link has no attributes: look for the name in its folder.
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(path.c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) FindClose(search);
-    if ((search != INVALID_HANDLE_VALUE) == present) return true;
+    if (NameExists(path) == present) return true;
     Sleep(25);
   }
   return false;
@@ -60,6 +56,15 @@ bool WaitForPresence(const std::wstring& path, bool present) {
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 }  // namespace
+
+bool NameExists(const std::wstring& path) {
+  // A dangling link has no attributes: look for the name in its folder.
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
 
 UnixFolderLink::UnixFolderLink(std::wstring link, const std::wstring& target)
     : link_(std::move(link)) {

@@ -22,3 +22,7 @@ class UnixFolderLink {
 };
 
 using UnixLink = UnixFolderLink;
+
+// The name is in its folder: a link is found even when what it points to is
+// gone.
+bool NameExists(const std::wstring& path);

@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "services/shell_open.h"
+#include "tests/support/outside_tree.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/unix_link.h"
 #include "tests/system/cleaner_test.h"
 #include "tests/system/fixture_files.h"
 #include "tests/system/registry_override.h"
@@ -226,6 +228,24 @@ TEST_F(MessageHistoryTest, AFileHeldOpenStaysAndIsCountedFailedWhileTheNextGoes)
   EXPECT_EQ(rows[0], held + L"|linkstyle|icqlite5-1|Failed");
   EXPECT_EQ(rows[1], next + L"|linkstyle|icqlite5-2|Erased");
   EXPECT_EQ(rows[2], L"No history files were found.|linkstyle|noref|Done");
+}
+
+// A history file that is a link to a file elsewhere is left, that file with
+// it, and counted failed.
+TEST_F(MessageHistoryTest, AHistoryFileThatIsALinkLeavesWhatItPointsTo) {
+  OutsideTree outside;
+  std::wstring own = File(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\a.dat", 20);
+  std::wstring linked = root_.Child(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\b.dat");
+  UnixLink link(linked, outside.file());
+  ASSERT_TRUE(link.made());
+  ASSERT_EQ(Run(false).result, kResultDoneQuiet);
+  ASSERT_EQ(plugin_.IcqLite5().size(), 2u);
+  Run(true);
+  EXPECT_TRUE(outside.Intact());
+  EXPECT_EQ(GetFileAttributesW(own.c_str()), INVALID_FILE_ATTRIBUTES);
+  const bool link_left = NameExists(linked);
+  EXPECT_EQ(plugin_.Stats().AllNum, link_left ? 1 : 2);
+  EXPECT_EQ(plugin_.Stats().FailedNum, link_left ? 1 : 0);
 }
 
 TEST_F(MessageHistoryTest, AFileReachedByTwoSpellingsIsDeletedOnce) {

@@ -1,0 +1,48 @@
+// Links in the Recent folder: what they point to is never written or deleted.
+
+#include <gtest/gtest.h>
+
+#include "cleaners/system/windows_recent_docs.h"
+#include "engine/stats_sink.h"
+#include "tests/support/outside_tree.h"
+#include "tests/support/pending_renames.h"
+#include "tests/support/unix_link.h"
+#include "tests/system/recent_folder_fixture.h"
+
+namespace {
+
+class WindowsRecentDocsLinksTest : public RecentFolderTest {};
+
+// A shortcut's name that links to a shortcut kept elsewhere, a file link and
+// links to a folder with a file and to an empty one, with and without
+// overwriting: they all stay as they were, and a link left fails the erase.
+TEST_F(WindowsRecentDocsLinksTest, LinksInTheRecentFolderLeaveWhatTheyPointTo) {
+  OutsideTree outside;
+  const std::wstring document = documents_.Child(L"doc.txt");
+  const std::wstring kept = documents_.Child(L"kept.lnk");
+  ASSERT_TRUE(WriteFileBytes(document, "x"));
+  ASSERT_TRUE(SaveShortcut(kept, document));
+  const std::string kept_bytes = ReadFileBytes(kept);
+  PendingDeletes pending(recent_);
+  for (bool overwrite : {true, false}) {
+    const std::wstring own = AddLink(L"own", document);
+    const std::wstring linked = recent_ + L"\\linked.lnk";
+    const std::wstring plain = recent_ + L"\\plain.txt";
+    UnixLink shortcut(linked, kept);
+    UnixLink file(plain, outside.file());
+    UnixLink full(recent_ + L"\\full", outside.full());
+    UnixLink empty(recent_ + L"\\empty", outside.empty());
+    ASSERT_TRUE(shortcut.made() && file.made() && full.made() && empty.made());
+    RecentDocList docs;
+    ASSERT_TRUE(ListWindowsRecentDocs(docs, nullptr));
+    CStatsAccumulator stats;
+    const bool cleared = ClearWindowsRecentDocs(overwrite, docs, nullptr, &stats);
+    EXPECT_TRUE(outside.Intact()) << overwrite;
+    EXPECT_EQ(ReadFileBytes(kept), kept_bytes);
+    EXPECT_FALSE(NameExists(own));
+    EXPECT_EQ(cleared, !NameExists(linked) && !NameExists(plain));
+  }
+  EXPECT_TRUE(pending.Paths().empty());
+}
+
+}  // namespace
