@@ -11,6 +11,7 @@
 #include "services/file_readers.h"
 #include "services/file_replace.h"
 #include "services/log.h"
+#include "services/name_delete.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ CookieFileResult RewriteCookieFile(const CString& path,
   if (!ReplaceFileContents(path, rewrite.kept)) {
     result.status = CookieFileStatus::kWriteFailed;
     result.error = GetLastError();
-    if (!old_data.IsEmpty()) DeleteFileW(old_data);
+    if (!old_data.IsEmpty()) DeleteFileName(old_data);
     return result;
   }
   result.status = CookieFileStatus::kRewritten;

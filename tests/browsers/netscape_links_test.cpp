@@ -1,0 +1,117 @@
+// The Netscape, Mozilla and Firefox cleaners that overwrite: a trace file
+// with another name keeps that name's bytes, and a trace name that is a link
+// leaves what it points to as it was.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+#include "cleaners/browsers/netscape_cache_plugin.h"
+#include "cleaners/browsers/netscape_cookies_plugin.h"
+#include "cleaners/browsers/netscape_forms_plugin.h"
+#include "cleaners/browsers/netscape_history_plugin.h"
+#include "framework/scoped_handle.h"
+#include "tests/browsers/netscape_test_profiles.h"
+#include "tests/support/outside_tree.h"
+#include "tests/support/pending_renames.h"
+#include "tests/support/plugin_test_owner.h"
+#include "tests/support/unix_link.h"
+
+namespace {
+
+struct Cleaner {
+  const wchar_t* id;
+  std::function<std::unique_ptr<CPlugin>(CPluginOwner*)> make;
+  const char* bytes;
+  bool renamed_away;  // the erase leaves a new file under the trace's name
+};
+
+template <typename Plugin>
+std::function<std::unique_ptr<CPlugin>(CPluginOwner*)> Make() {
+  return [](CPluginOwner* owner) { return std::make_unique<Plugin>(owner); };
+}
+
+class NetscapeLinksTest : public testing::Test {
+ protected:
+  NetscapeLinksTest() {
+    profile_ = profiles_.Mozilla(L"default", L"m.slt");
+    EXPECT_TRUE(MakeFolders(profile_ + L"Cache"));
+    EXPECT_TRUE(
+        WriteFileBytes(profile_ + L"prefs.js", "user_pref(\"signon.SignonFileName\", \"1.s\");\n"));
+  }
+  ~NetscapeLinksTest() override {
+    for (const Cleaner& cleaner : cleaners_) {
+      RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kPluginsKey, cleaner.id);
+    }
+  }
+
+  // The trace each cleaner erases, by its name in the profile.
+  std::wstring Trace(const Cleaner& cleaner) const {
+    const std::wstring id = cleaner.id;
+    if (id == L"NetscapeHistory") return profile_ + L"history.dat";
+    if (id == L"NetscapeCookies") return profile_ + L"cookies.txt";
+    if (id == L"NetscapeFileCache") return profile_ + L"Cache\\page";
+    return profile_ + L"1.s";
+  }
+  void Erase(const Cleaner& cleaner, bool overwrite) {
+    owner_.options[L"Owerwrite"] = overwrite ? L"1" : L"";
+    std::unique_ptr<CPlugin> plugin = cleaner.make(&owner_);
+    ASSERT_EQ(owner_.Run(*plugin, cancel_.Get(), false).result, kResultDone);
+    owner_.Run(*plugin, cancel_.Get(), true);
+  }
+
+  const Cleaner cleaners_[4] = {
+      {L"NetscapeHistory", Make<CNetscapeHistoryPlugin>(), "http://a.example/", false},
+      {L"NetscapeCookies", Make<CNetscapeCookiesPlugin>(),
+       "drop.example\tFALSE\t/\tFALSE\t0\td\t1\n", true},
+      {L"NetscapeFileCache", Make<CNetscapeFileCachePlugin>(), "cached page", false},
+      {L"NetscapeFormsManager", Make<CNetscapeFormsManagerPlugin>(), "http://site.example\n",
+       false},
+  };
+  NetscapeTestProfiles profiles_;
+  std::wstring profile_;
+  PendingDeletes pending_{profiles_.appData()};
+  PluginTestOwner owner_;
+  ScopedHandle cancel_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+};
+
+TEST_F(NetscapeLinksTest, ATraceWithAnotherNameKeepsThatNamesBytes) {
+  for (const Cleaner& cleaner : cleaners_) {
+    for (bool overwrite : {true, false}) {
+      SCOPED_TRACE(testing::Message() << cleaner.id << overwrite);
+      const std::wstring trace = Trace(cleaner);
+      const std::wstring other = profiles_.outside().Child(L"other");
+      ASSERT_TRUE(WriteFileBytes(trace, cleaner.bytes));
+      ASSERT_TRUE(CreateHardLinkW(other.c_str(), trace.c_str(), nullptr));
+      Erase(cleaner, overwrite);
+      EXPECT_EQ(ReadFileBytes(other), cleaner.bytes);
+      if (!cleaner.renamed_away) EXPECT_FALSE(NameExists(trace));
+      DeleteFileW(other.c_str());
+      DeleteFileW(trace.c_str());
+    }
+  }
+  EXPECT_TRUE(pending_.Paths().empty());
+}
+
+TEST_F(NetscapeLinksTest, ATraceThatIsALinkLeavesWhatItPointsTo) {
+  OutsideTree outside;
+  for (const Cleaner& cleaner : cleaners_) {
+    for (bool overwrite : {true, false}) {
+      SCOPED_TRACE(testing::Message() << cleaner.id << overwrite);
+      ASSERT_TRUE(WriteFileBytes(outside.file(), cleaner.bytes));
+      const std::string bytes = ReadFileBytes(outside.file());
+      {
+        UnixLink link(Trace(cleaner), outside.file());
+        ASSERT_TRUE(link.made());
+        Erase(cleaner, overwrite);
+        EXPECT_EQ(ReadFileBytes(outside.file()), bytes);
+      }
+      DeleteFileW(Trace(cleaner).c_str());
+    }
+  }
+  EXPECT_TRUE(pending_.Paths().empty());
+}
+
+}  // namespace
