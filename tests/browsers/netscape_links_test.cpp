@@ -87,7 +87,9 @@ TEST_F(NetscapeLinksTest, ATraceWithAnotherNameKeepsThatNamesBytes) {
       ASSERT_TRUE(CreateHardLinkW(other.c_str(), trace.c_str(), nullptr));
       Erase(cleaner, overwrite);
       EXPECT_EQ(ReadFileBytes(other), cleaner.bytes);
-      if (!cleaner.renamed_away) EXPECT_FALSE(NameExists(trace));
+      if (!cleaner.renamed_away) {
+        EXPECT_FALSE(NameExists(trace));
+      }
       DeleteFileW(other.c_str());
       DeleteFileW(trace.c_str());
     }

@@ -426,7 +426,7 @@ TEST_F(CustomPluginTest, FolderLinksAreNeverFollowed) {
 TEST_F(CustomPluginTest, LinksLeaveWhatTheyPointToAsItWas) {
   OutsideTree outside;
   PendingDeletes pending(folder_.path());
-  for (int wipe : {1, 0}) {
+  for (uint8_t wipe : {1, 0}) {
     MakeFile(L"tree\\a.log", 3);
     MakeFile(L"tree\\sub\\b.log", 4);
     UnixLink one(Path(L"one.log"), outside.file());
@@ -439,7 +439,7 @@ TEST_F(CustomPluginTest, LinksLeaveWhatTheyPointToAsItWas) {
     auto plugin = Load(file);
     EXPECT_EQ(Run(*plugin, false), kResultDone);
     Run(*plugin, true);
-    EXPECT_TRUE(outside.Intact()) << wipe;
+    EXPECT_TRUE(outside.Intact()) << int{wipe};
     EXPECT_FALSE(Exists(Path(L"tree\\a.log")));
     EXPECT_FALSE(Exists(Path(L"tree\\sub\\b.log")));
     std::vector<int> states = plugin->FileStates();
