@@ -26,22 +26,29 @@ class UrlCacheLinksTest : public testing::Test {
   UrlCacheEntries entries_;
 };
 
+// Through the cache cleaner's erase and the cookie cleaner's, which share the
+// engine.
 TEST_F(UrlCacheLinksTest, AHardLinkedCacheFileKeepsItsOtherNamesBytes) {
+  using Update = int (*)(CDomainMap&, bool, CProgressReporter*, CStatsSinkBase*);
   const std::string bytes = "cached page, also saved by the user";
-  for (bool overwrite : {true, false}) {
-    std::wstring url = L"http://" + entries_.Host(L"links") + (overwrite ? L"/o" : L"/p");
-    std::wstring file = entries_.AddFile(url, bytes);
-    ASSERT_FALSE(file.empty());
-    TempFolder saved;
-    std::wstring other = saved.Child(L"saved.htm");
-    ASSERT_TRUE(CreateHardLinkW(other.c_str(), file.c_str(), nullptr));
-    CDomainMap map = OneEntry(url, file, bytes.size());
+  int made = 0;
+  for (Update update : {&UpdateIECacheFiles, &UpdateIECookies}) {
+    for (bool overwrite : {true, false}) {
+      std::wstring url =
+          L"http://" + entries_.Host(L"links") + L"/" + std::to_wstring(++made) + L".htm";
+      std::wstring file = entries_.AddFile(url, bytes);
+      ASSERT_FALSE(file.empty());
+      TempFolder saved;
+      std::wstring other = saved.Child(L"saved.htm");
+      ASSERT_TRUE(CreateHardLinkW(other.c_str(), file.c_str(), nullptr));
+      CDomainMap map = OneEntry(url, file, bytes.size());
 
-    EXPECT_EQ(UpdateIECacheFiles(map, overwrite, nullptr, nullptr), kCacheEraseDone);
-    EXPECT_EQ(ReadFileBytes(other), bytes) << overwrite;
-    EXPECT_EQ(map.at(entries_.Host(L"links")).state, kDomainErased);
-    EXPECT_FALSE(UrlCacheEntries::Exists(url));
-    EXPECT_FALSE(NameExists(file));
+      EXPECT_EQ(update(map, overwrite, nullptr, nullptr), kCacheEraseDone);
+      EXPECT_EQ(ReadFileBytes(other), bytes) << made;
+      EXPECT_EQ(map.at(entries_.Host(L"links")).state, kDomainErased);
+      EXPECT_FALSE(UrlCacheEntries::Exists(url));
+      EXPECT_FALSE(NameExists(file));
+    }
   }
 }
 

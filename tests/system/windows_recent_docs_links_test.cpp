@@ -45,4 +45,24 @@ TEST_F(WindowsRecentDocsLinksTest, LinksInTheRecentFolderLeaveWhatTheyPointTo) {
   EXPECT_TRUE(pending.Paths().empty());
 }
 
+// A shortcut with another name elsewhere: that name keeps its bytes, this one
+// goes.
+TEST_F(WindowsRecentDocsLinksTest, AShortcutWithAnotherNameKeepsThatNamesBytes) {
+  const std::wstring document = documents_.Child(L"doc.txt");
+  ASSERT_TRUE(WriteFileBytes(document, "x"));
+  for (bool overwrite : {true, false}) {
+    const std::wstring own = AddLink(L"own", document);
+    const std::wstring other = documents_.Child(L"other.lnk");
+    ASSERT_TRUE(CreateHardLinkW(other.c_str(), own.c_str(), nullptr));
+    const std::string bytes = ReadFileBytes(other);
+    RecentDocList docs;
+    ASSERT_TRUE(ListWindowsRecentDocs(docs, nullptr));
+    CStatsAccumulator stats;
+    EXPECT_TRUE(ClearWindowsRecentDocs(overwrite, docs, nullptr, &stats));
+    EXPECT_EQ(ReadFileBytes(other), bytes) << overwrite;
+    EXPECT_FALSE(NameExists(own));
+    ASSERT_TRUE(DeleteFileW(other.c_str()));
+  }
+}
+
 }  // namespace
