@@ -55,15 +55,18 @@ DomainLineSet SetOf(const DomainLines* lines) {
 // prefix, one to four hex digits and ".tmp".
 bool IsLeftoverName(std::wstring_view name) {
   constexpr std::wstring_view kExtension = L".tmp";
-  bool ours = name.starts_with(kOldDataPrefix) || name.starts_with(kReplacePrefix);
-  if (!ours || name.size() < 2 + 1 + kExtension.size()) return false;
-  std::wstring_view digits = name.substr(2, name.size() - 2 - kExtension.size());
-  std::wstring_view extension = name.substr(name.size() - kExtension.size());
-  return digits.size() <= 4 &&
-         std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return iswxdigit(c); }) &&
-         CompareStringOrdinal(extension.data(), static_cast<int>(extension.size()),
-                              kExtension.data(), static_cast<int>(kExtension.size()),
-                              TRUE) == CSTR_EQUAL;
+  for (std::wstring_view prefix : {kOldDataPrefix, kReplacePrefix}) {
+    if (!name.starts_with(prefix) || name.size() < prefix.size() + kExtension.size()) continue;
+    std::wstring_view digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - kExtension.size());
+    std::wstring_view extension = name.substr(name.size() - kExtension.size());
+    return !digits.empty() && digits.size() <= 4 &&
+           std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return iswxdigit(c); }) &&
+           CompareStringOrdinal(extension.data(), static_cast<int>(extension.size()),
+                                kExtension.data(), static_cast<int>(kExtension.size()),
+                                TRUE) == CSTR_EQUAL;
+  }
+  return false;
 }
 
 void Record(const CString& path, const CDomainMap& file_domains, CookieFileKeys& keys) {
