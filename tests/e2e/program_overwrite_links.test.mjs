@@ -28,13 +28,15 @@ const sample = makeSample(`l${process.pid}`);
 const netscapeCache = () => join(process.env.QE_WINEPREFIX, 'drive_c', 'qe-e2e-netscape4',
     'Users', 'default', 'Cache');
 const outside = (name) => sample.unix(`outside-links\\${name}`);
-// Beside the custom cleaner's targets and in the Netscape cache: a second
-// name of an outside file and a link to another.
+// Beside the targets of the custom, Netscape cache and messenger cleaners: a
+// second name of an outside file and a link to another.
 const links = () => [
   { name: sample.unix('custom\\logs\\hard.log'), target: outside('custom-hard.txt'), hard: true },
   { name: sample.unix('custom\\logs\\symbolic.log'), target: outside('custom-symbolic.txt') },
   { name: join(netscapeCache(), 'hard'), target: outside('cache-hard.txt'), hard: true },
   { name: join(netscapeCache(), 'symbolic'), target: outside('cache-symbolic.txt') },
+  { name: sample.unix('messenger\\msn\\hard.xml'), target: outside('msn-hard.txt'), hard: true },
+  { name: sample.unix('messenger\\msn\\symbolic.xml'), target: outside('msn-symbolic.txt') },
 ];
 const outsideText = (path) => `${path} must keep every byte\n`.repeat(100);
 
