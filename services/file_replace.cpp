@@ -41,7 +41,7 @@ bool ReplaceFileContents(const CString& path, std::string_view bytes) {
   int slash = path.ReverseFind(L'\\');
   CString folder = slash < 0 ? CString(L".") : path.Left(slash + 1);
   bool written = false;
-  CString temp = MakeWithFreeName(folder, L"qe", [&](const wchar_t* name) {
+  CString temp = MakeWithFreeName(folder, kReplacePrefix, [&](const wchar_t* name) {
     ScopedHandle file(
         CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return false;

@@ -5,6 +5,9 @@
 
 #include "framework/cstring.h"
 
+// The prefix of the temporary file's name.
+inline constexpr wchar_t kReplacePrefix[] = L"qe";
+
 // Replaces a file's contents through a temporary file beside it that is moved
 // over the original only after every byte reached the disk; on failure the
 // original stays as it was. Creates the file when it is missing.

@@ -1,5 +1,6 @@
 #include "ui/domain_list_dlg.h"
 
+#include "cleaners/browsers/list_domain.h"
 #include "cleaners/browsers/web_lists.h"
 #include "htmlview/html_escape.h"
 #include "htmlview/html_fragment.h"
@@ -59,7 +60,7 @@ void CDomainListDlg::OnDocumentComplete(IDispatch* source, LPCTSTR address) {
 }
 
 void CDomainListDlg::OnCancel() {
-  GetWhiteList().Save(nullptr);
+  GetWhiteList().SaveIfChanged();
   document_ = nullptr;
   list_area_ = nullptr;
   close_button_ = nullptr;
@@ -152,6 +153,8 @@ void CDomainListDlg::AddTypedDomain() {
   RefPtr<IHTMLElement> box = document_ ? document_->getElementById(L"texNewDomain") : nullptr;
   std::wstring domain;
   if (!box || !ReadTypedDomain(box->getAttribute(L"value").str(), &domain)) return;
-  GetWhiteList().Add(domain);
+  std::optional<std::wstring> listed = ToListDomain(domain);
+  if (!listed) return;
+  GetWhiteList().Add(*listed);
   RefreshList();
 }

@@ -25,17 +25,45 @@ std::wstring FormatDomainLines(const DomainLines& lines, std::wstring_view line_
   return text;
 }
 
-void InsertDomainSorted(DomainLines& lines, const std::wstring& domain) {
-  auto at = std::find_if(lines.begin(), lines.end(),
-                         [&](const std::wstring& line) { return !(line < domain); });
-  if (at != lines.end() && *at == domain) return;
-  lines.insert(at, domain);
+namespace {
+
+wchar_t LowerAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; }
+
+}  // namespace
+
+bool SameDomainName(std::wstring_view a, std::wstring_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](wchar_t x, wchar_t y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
-void RemoveDomain(DomainLines& lines, const std::wstring& domain) { std::erase(lines, domain); }
+std::wstring LowerCaseDomain(std::wstring_view name) {
+  std::wstring lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+  return lower;
+}
+
+size_t DomainNameHash::operator()(std::wstring_view name) const {
+  size_t hash = 14695981039346656037ull;  // FNV-1a over the lower-case text
+  for (wchar_t c : name) hash = (hash ^ static_cast<size_t>(LowerAscii(c))) * 1099511628211ull;
+  return hash;
+}
+
+bool InsertDomainSorted(DomainLines& lines, const std::wstring& domain) {
+  if (ContainsDomain(lines, domain)) return false;
+  auto at = std::find_if(lines.begin(), lines.end(),
+                         [&](const std::wstring& line) { return !(line < domain); });
+  lines.insert(at, domain);
+  return true;
+}
+
+bool RemoveDomain(DomainLines& lines, const std::wstring& domain) {
+  return std::erase_if(lines,
+                       [&](const std::wstring& line) { return SameDomainName(line, domain); }) != 0;
+}
 
 bool ContainsDomain(const DomainLines& lines, const std::wstring& domain) {
-  return std::find(lines.begin(), lines.end(), domain) != lines.end();
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::wstring& line) { return SameDomainName(line, domain); });
 }
 
 bool IsDomainName(std::wstring_view text) {
@@ -70,19 +98,24 @@ bool ReadTypedDomain(std::wstring_view typed, std::wstring* domain) {
     }
   }
   if (!IsWhiteListName(typed)) return false;
-  *domain = typed;
+  *domain = LowerCaseDomain(typed);
   return true;
 }
 
-bool ParseDownloadedList(std::wstring_view body, DomainLines& lines) {
+std::optional<std::wstring> AsciiListDomain(std::wstring_view name) {
+  if (!IsDomainName(name)) return std::nullopt;
+  return LowerCaseDomain(name);
+}
+
+bool ParseDownloadedList(std::wstring_view body, DomainLines& lines, const ListDomainRule& rule) {
   size_t end = body.find(L'\n');
   if (end == std::wstring_view::npos) return false;
   if (body.substr(0, end).find(kBlackListHeader) == std::wstring_view::npos) return false;
   DomainLines all;
   AppendDomainLines(body.substr(end + 1), all);
   lines.clear();
-  for (std::wstring& line : all) {
-    if (IsDomainName(line)) lines.push_back(std::move(line));
+  for (const std::wstring& line : all) {
+    if (std::optional<std::wstring> domain = rule(line)) lines.push_back(std::move(*domain));
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -17,19 +19,30 @@ void AppendDomainLines(std::wstring_view text, DomainLines& lines);
 // Every line followed by the line end.
 std::wstring FormatDomainLines(const DomainLines& lines, std::wstring_view line_end);
 
+// Domain names are compared without regard to the case of ASCII letters.
+bool SameDomainName(std::wstring_view a, std::wstring_view b);
+std::wstring LowerCaseDomain(std::wstring_view name);
+
 // Inserts before the first line not less than the domain (ordinal order),
-// unless that line is the domain.
-void InsertDomainSorted(DomainLines& lines, const std::wstring& domain);
+// unless a line is the domain. True when the domain was inserted.
+bool InsertDomainSorted(DomainLines& lines, const std::wstring& domain);
 
-// Removes every line equal to the domain.
-void RemoveDomain(DomainLines& lines, const std::wstring& domain);
+// Removes every line that is the domain. True when one was removed.
+bool RemoveDomain(DomainLines& lines, const std::wstring& domain);
 
-// Exact membership, whatever the order of the lines.
+// Membership whatever the order of the lines.
 bool ContainsDomain(const DomainLines& lines, const std::wstring& domain);
+
+struct DomainNameHash {
+  size_t operator()(std::wstring_view name) const;
+};
+struct DomainNameEqual {
+  bool operator()(std::wstring_view a, std::wstring_view b) const { return SameDomainName(a, b); }
+};
 
 // The lines for many look-ups, each one a constant time; the views stay
 // valid while the lines are not changed.
-using DomainLineSet = std::unordered_set<std::wstring_view>;
+using DomainLineSet = std::unordered_set<std::wstring_view, DomainNameHash, DomainNameEqual>;
 DomainLineSet MakeDomainLineSet(const DomainLines& lines);
 
 // A host name: dot-separated labels of ASCII letters, digits, '-' and '_'.
@@ -43,6 +56,13 @@ bool IsWhiteListName(std::wstring_view name);
 // without one leading "www." or "ftp."; false when the rest is no such name.
 bool ReadTypedDomain(std::wstring_view typed, std::wstring* domain);
 
-// A downloaded list: a first line holding the header, then the list. Lines
-// that are not domain names are dropped. False when there is no header line.
-bool ParseDownloadedList(std::wstring_view body, DomainLines& lines);
+// A name as the lists hold it, or nothing when it is no domain name. The
+// portable rule takes ASCII names alone, in lower case.
+using ListDomainRule = std::function<std::optional<std::wstring>(std::wstring_view name)>;
+std::optional<std::wstring> AsciiListDomain(std::wstring_view name);
+
+// A downloaded list: a first line holding the header, then the list, each
+// line as `rule` gives it; lines it refuses are dropped. False when there is
+// no header line.
+bool ParseDownloadedList(std::wstring_view body, DomainLines& lines,
+                         const ListDomainRule& rule = AsciiListDomain);

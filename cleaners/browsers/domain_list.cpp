@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include "cleaners/browsers/list_domain.h"
 #include "framework/scoped_handle.h"
 #include "htmlview/utf8.h"
 #include "services/downloader.h"
+#include "services/file_readers.h"
 #include "services/file_replace.h"
 #include "services/text_file.h"
 
@@ -30,7 +32,7 @@ CDomainList::CDomainList(const wchar_t* path) {
 }
 
 CDomainList::~CDomainList() {
-  if (!noSaveAtExit) Save(nullptr);
+  if (!noSaveAtExit) SaveIfChanged();
 }
 
 bool CDomainList::Load(const wchar_t* path) {
@@ -41,7 +43,15 @@ bool CDomainList::Load(const wchar_t* path) {
       return false;
     }
   }
-  if (!filePath.empty()) ParseText(ReadUtf8File(GetProgramPath(filePath.c_str())).str());
+  if (filePath.empty()) return true;
+  std::string bytes;
+  FileRead read = ReadFileContents(GetProgramPath(filePath.c_str()), &bytes);
+  if (read == FileRead::kFailed) readExactly = false;
+  if (read != FileRead::kRead || bytes.empty()) return true;
+  ListFileText text = DecodeListFile(bytes);
+  form = text.form;
+  readExactly = readExactly && text.exact;
+  ParseText(text.text);
   return true;
 }
 
@@ -51,14 +61,28 @@ std::string CDomainList::GetText() const { return ToUtf8(FormatDomainLines(lines
 
 bool CDomainList::Save(const wchar_t* path) {
   if (path) filePath = path;
-  if (filePath.empty()) return false;
-  return ReplaceFileContents(GetProgramPath(filePath.c_str()),
-                             ToUtf8(FormatDomainLines(lines, L"\r\n")));
+  if (filePath.empty() || !readExactly) return false;
+  return Write();
 }
 
-void CDomainList::Add(const std::wstring& domain) { InsertDomainSorted(lines, domain); }
+bool CDomainList::SaveIfChanged() { return !changed || Save(nullptr); }
 
-void CDomainList::Remove(const std::wstring& domain) { RemoveDomain(lines, domain); }
+bool CDomainList::Write() {
+  if (!ReplaceFileContents(GetProgramPath(filePath.c_str()),
+                           EncodeListFile(FormatDomainLines(lines, L"\r\n"), form))) {
+    return false;
+  }
+  changed = false;
+  return true;
+}
+
+void CDomainList::Add(const std::wstring& domain) {
+  if (InsertDomainSorted(lines, domain)) changed = true;
+}
+
+void CDomainList::Remove(const std::wstring& domain) {
+  if (RemoveDomain(lines, domain)) changed = true;
+}
 
 bool CDomainList::Contains(const std::wstring& domain) const {
   return ContainsDomain(lines, domain);
@@ -81,10 +105,17 @@ bool CDomainList::Download(const wchar_t* address, const wchar_t* path) {
   DomainLines downloaded;
   std::wstring body = FromUtf8(std::string_view(downloader.GetData() ? downloader.GetData() : "",
                                                 static_cast<size_t>(downloader.GetSize())));
-  if (!ParseDownloadedList(body, downloaded)) return false;
+  if (!ParseDownloadedList(body, downloaded, ToListDomain)) return false;
+  // The download replaces the file whatever was read from it.
+  const ListFileForm read_form = form;
+  form = ListFileForm::kUtf8;
   lines.swap(downloaded);
-  if (Save(nullptr)) return true;
+  if (Write()) {
+    readExactly = true;
+    return true;
+  }
   lines.swap(downloaded);
+  form = read_form;
   return false;
 }
 

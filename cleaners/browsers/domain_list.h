@@ -4,14 +4,17 @@
 #include <string>
 
 #include "cleaners/browsers/domain_lines.h"
+#include "cleaners/browsers/list_file_text.h"
 
-// A web domain list bound to a UTF-8 file (relative paths are below the
-// program's folder). No lock: the user-interface thread changes a list only
-// while no cleaner's worker reads it.
+// A web domain list bound to a text file (relative paths are below the
+// program's folder), read as UTF-8 with or without a byte-order mark or as
+// UTF-16 with one, and written back in the form it was read. No lock: the
+// user-interface thread changes a list only while no cleaner's worker reads
+// it.
 class CDomainList {
  public:
   explicit CDomainList(const wchar_t* path = nullptr);
-  // Saves the list unless noSaveAtExit.
+  // Saves the list when it changed, unless noSaveAtExit.
   ~CDomainList();
   CDomainList(const CDomainList&) = delete;
   CDomainList& operator=(const CDomainList&) = delete;
@@ -21,8 +24,12 @@ class CDomainList {
   void ParseText(const std::wstring& text);
   // The list as UTF-8, every line followed by LF.
   std::string GetText() const;
-  // Writes every line followed by CR LF; with a path, binds the list to it first.
+  // Writes every line followed by CR LF; with a path, binds the list to it
+  // first. Refused when the file could not be read exactly: writing it back
+  // would change what the user wrote.
   bool Save(const wchar_t* path);
+  // Saves a list that Add or Remove changed since it was read or saved.
+  bool SaveIfChanged();
   void Add(const std::wstring& domain);
   void Remove(const std::wstring& domain);
   bool Contains(const std::wstring& domain) const;
@@ -38,4 +45,10 @@ class CDomainList {
   std::wstring filePath;
   std::wstring url;
   bool noSaveAtExit = false;
+  ListFileForm form = ListFileForm::kUtf8;
+  bool readExactly = true;
+  bool changed = false;
+
+ private:
+  bool Write();
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cleaners/browsers/netscape_profiles.h"
+#include "engine/stats_sink.h"
 #include "services/file_sets.h"
 #include "services/folder_listing.h"
 
@@ -20,6 +21,17 @@ bool IsRealFolder(const CString& folder) {
          !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+// Adds the files directly in the folder and their bytes.
+void CountCacheFiles(const CString& folder, uint64_t& bytes, int32_t& files) {
+  std::vector<FolderEntry> entries;
+  ListEntries(folder, L"*", &entries);
+  for (const FolderEntry& entry : entries) {
+    if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    bytes += entry.size;
+    ++files;
+  }
+}
+
 }  // namespace
 
 bool GetNetscapeCacheSize(uint64_t& bytes, int32_t& files, CProgressReporter* reporter) {
@@ -29,14 +41,7 @@ bool GetNetscapeCacheSize(uint64_t& bytes, int32_t& files, CProgressReporter* re
   WalkEnd end = WalkProfiles(walk, reporter, [&](const CString& profile, ProfileProgress&) {
     for (const wchar_t* cache : kCacheFolders) {
       CString folder = profile + cache;
-      if (!IsRealFolder(folder)) continue;
-      std::vector<FolderEntry> entries;
-      ListEntries(folder, L"*", &entries);
-      for (const FolderEntry& entry : entries) {
-        if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        bytes += entry.size;
-        ++files;
-      }
+      if (IsRealFolder(folder)) CountCacheFiles(folder, bytes, files);
     }
     return true;
   });
@@ -45,6 +50,7 @@ bool GetNetscapeCacheSize(uint64_t& bytes, int32_t& files, CProgressReporter* re
 
 bool ClearNetscapeCache(bool overwrite, bool* restart, CProgressReporter* reporter,
                         CStatsSinkBase* sink) {
+  bool all_gone = true;
   ProfileWalk walk{.firefox = false, .stepEach = false};
   WalkEnd end =
       WalkProfiles(walk, reporter, [&](const CString& profile, ProfileProgress& progress) {
@@ -52,10 +58,17 @@ bool ClearNetscapeCache(bool overwrite, bool* restart, CProgressReporter* report
           if (!progress.Step()) return false;
           CString folder = profile + cache;
           if (!IsRealFolder(folder)) continue;
-          EraseFiles(folder, restart, {}, {}, L"*", false, overwrite, kRandomBytes, nullptr,
-                     reporter, sink);
+          if (EraseFiles(folder, restart, {}, {}, L"*", false, overwrite, kRandomBytes, nullptr,
+                         reporter, sink)) {
+            continue;
+          }
+          // What is still there failed, those waiting for a restart too.
+          all_gone = false;
+          EraseTally left;
+          CountCacheFiles(folder, left.bytes, left.count);
+          if (sink && left.count != 0) sink->AddFailed(left);
         }
         return true;
       });
-  return end == WalkEnd::kDone;
+  return end == WalkEnd::kDone && all_gone;
 }

@@ -13,6 +13,8 @@ class CStatsSinkBase;
 bool GetNetscapeCacheSize(uint64_t& bytes, int32_t& files, CProgressReporter* reporter);
 
 // Erases them; sets *restart when a file could only be scheduled for the
-// next restart. False on a cancel or without an application-data folder.
+// next restart. The files still there afterwards (scheduled ones too) reach
+// the sink as failed. False when a file stays, on a cancel or without an
+// application-data folder.
 bool ClearNetscapeCache(bool overwrite, bool* restart, CProgressReporter* reporter,
                         CStatsSinkBase* sink);

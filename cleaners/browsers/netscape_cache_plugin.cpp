@@ -10,6 +10,39 @@
 #include "services/byte_size.h"
 #include "services/text_file.h"
 
+namespace {
+
+// Feeds the cleaner's statistics and keeps the erase's own totals.
+class TotalsSink : public CStatsSinkBase {
+ public:
+  explicit TotalsSink(CPlugin* plugin) : statistics_(plugin) {}
+  void AddErased(const EraseTally& tally) override {
+    statistics_.AddErased(tally);
+    totals.AddErased(tally);
+  }
+  void AddNotErased(const EraseTally& tally) override {
+    statistics_.AddNotErased(tally);
+    totals.AddNotErased(tally);
+  }
+  void AddFailed(const EraseTally& tally) override {
+    statistics_.AddFailed(tally);
+    totals.AddFailed(tally);
+  }
+
+  CStatsAccumulator totals;
+
+ private:
+  CStatsSink statistics_;
+};
+
+CString TotalsRow(const CString& row, const EraseTally& tally, const CString& result) {
+  return FillPlaceholders(row, {{L"#result#", result},
+                                {L"#numit#", CString(std::to_wstring(tally.count))},
+                                {L"#size#", CString(FormatByteSize(tally.bytes))}});
+}
+
+}  // namespace
+
 CNetscapeFileCachePlugin::CNetscapeFileCachePlugin(CPluginOwner* owner)
     : CPlugin(L"NetscapeFileCache", L"Cache", owner) {}
 
@@ -27,9 +60,11 @@ int CNetscapeFileCachePlugin::Erase() {
   auto option = options.find(L"Owerwrite");
   overwrite = option != options.end() && !option->second.empty();
   CProgressReporter reporter(this, prefix, cancelEvent);
-  CStatsSink sink(this);
-  return ClearNetscapeCache(overwrite, &rebootNeeded, &reporter, &sink) ? kResultDone
-                                                                        : kResultErrors;
+  TotalsSink sink(this);
+  bool cleared = ClearNetscapeCache(overwrite, &rebootNeeded, &reporter, &sink);
+  erased = sink.totals.erased;
+  failed = sink.totals.failed;
+  return cleared ? kResultDone : kResultErrors;
 }
 
 int CNetscapeFileCachePlugin::RenderDetails(ElementRef element) {
@@ -49,8 +84,8 @@ int CNetscapeFileCachePlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
   CString page = LoadTextFileUtf8(GetHtmlFolder() + L"report.html");
   CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totalreport.html");
-  CString totals = FillPlaceholders(total, {{L"#numit#", CString(std::to_wstring(files))},
-                                            {L"#size#", CString(FormatByteSize(size))}});
+  CString totals = TotalsRow(total, erased, resErased);
+  if (failed.count != 0) totals += TotalsRow(total, failed, resError);
   element->put_innerHTML(FillPlaceholders(page, {{L"#total#", totals}}));
   return kViewWritten;
 }

@@ -3,10 +3,12 @@
 #include <cstdint>
 
 #include "engine/plugin.h"
+#include "engine/plugin_statistics.h"
 
 // The disk caches of the Mozilla and Netscape 4 profiles: totals only. The
 // erase deletes the files directly in each cache folder, overwriting them
-// first when the options say so.
+// first when the options say so. The report shows what the erase took and
+// what it could not.
 class CNetscapeFileCachePlugin : public CPlugin {
  public:
   explicit CNetscapeFileCachePlugin(CPluginOwner* owner);
@@ -21,4 +23,6 @@ class CNetscapeFileCachePlugin : public CPlugin {
   uint64_t size = 0;
   int32_t files = 0;
   bool overwrite = true;
+  EraseTally erased;
+  EraseTally failed;
 };

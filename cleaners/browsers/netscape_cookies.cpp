@@ -1,5 +1,7 @@
 #include "cleaners/browsers/netscape_cookies.h"
 
+#include <algorithm>
+#include <cwctype>
 #include <string_view>
 #include <unordered_map>
 
@@ -10,6 +12,7 @@
 #include "services/file_erase.h"
 #include "services/file_readers.h"
 #include "services/file_replace.h"
+#include "services/folder_listing.h"
 #include "services/log.h"
 #include "services/name_delete.h"
 
@@ -17,6 +20,9 @@ namespace {
 
 constexpr int kRandomBytes = 1;
 constexpr wchar_t kCookiesFile[] = L"cookies.txt";
+// The prefix of the old text's second name; the new text's is the one of
+// ReplaceFileContents.
+constexpr wchar_t kOldDataPrefix[] = L"qo";
 
 void LogCookieError(const wchar_t* what, const CString& path, DWORD error) {
   std::wstring line = std::wstring(L"UpdateNetscapeCookies: ") + what + path.str() +
@@ -28,7 +34,7 @@ void LogCookieError(const wchar_t* what, const CString& path, DWORD error) {
 CString LinkBeside(const CString& path) {
   int slash = path.ReverseFind(L'\\');
   CString folder = slash < 0 ? CString(L".") : path.Left(slash + 1);
-  return MakeWithFreeName(folder, L"qo", [&](const wchar_t* name) {
+  return MakeWithFreeName(folder, kOldDataPrefix, [&](const wchar_t* name) {
     return CreateHardLinkW(name, path, nullptr) != FALSE;
   });
 }
@@ -46,16 +52,102 @@ DomainLineSet SetOf(const DomainLines* lines) {
   return lines ? MakeDomainLineSet(*lines) : DomainLineSet();
 }
 
+// A name GetTempFileNameW gives with one of the rewrite's prefixes: the
+// prefix, one to four hex digits and ".tmp".
+bool IsLeftoverName(std::wstring_view name) {
+  constexpr std::wstring_view kExtension = L".tmp";
+  for (std::wstring_view prefix : {kOldDataPrefix, kReplacePrefix}) {
+    if (!name.starts_with(prefix) || name.size() < prefix.size() + kExtension.size()) continue;
+    std::wstring_view digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - kExtension.size());
+    std::wstring_view extension = name.substr(name.size() - kExtension.size());
+    return !digits.empty() && digits.size() <= 4 &&
+           std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return iswxdigit(c); }) &&
+           CompareStringOrdinal(extension.data(), static_cast<int>(extension.size()),
+                                kExtension.data(), static_cast<int>(kExtension.size()),
+                                TRUE) == CSTR_EQUAL;
+  }
+  return false;
+}
+
+void Record(const CString& path, const CDomainMap& file_domains, CookieFileKeys& keys) {
+  std::map<std::wstring, int32_t>& counts = keys[path.str()];
+  for (const auto& [key, domain] : file_domains) counts[key] += domain.count;
+}
+
+void Merge(const CDomainMap& file_domains, CDomainMap& domains) {
+  for (const auto& [key, domain] : file_domains) {
+    auto [entry, inserted] = domains.try_emplace(key);
+    if (inserted) entry->second.name = key;
+    entry->second.count += domain.count;
+  }
+}
+
+// The lines the scan saw in a file that the erase cannot read: those it
+// would have taken out end failed.
+void FailScannedLines(const CString& path, const std::function<bool(const std::wstring&)>& keep,
+                      const CookieFileKeys* scanned, CDomainMap& domains, CStatsSinkBase* sink) {
+  if (!scanned) return;
+  auto file = scanned->find(path.str());
+  if (file == scanned->end()) return;
+  EraseTally failed;
+  for (const auto& [key, count] : file->second) {
+    if (keep(key)) continue;
+    auto domain = domains.find(key);
+    if (domain != domains.end()) domain->second.state = kDomainFailed;
+    failed.count += count;
+  }
+  if (sink && failed.count != 0) sink->AddFailed(failed);
+}
+
 }  // namespace
 
-bool GetNetscapeCookies(CDomainMap& domains, CProgressReporter* reporter) {
+void FindCookieLeftovers(const CString& folder, std::vector<CookieLeftover>& leftovers) {
+  std::vector<FolderEntry> entries;
+  ListEntries(folder, L"q*", &entries);
+  for (const FolderEntry& entry : entries) {
+    if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (IsLeftoverName(entry.name.str())) leftovers.push_back({folder + entry.name, entry.size});
+  }
+}
+
+bool EraseCookieLeftovers(std::vector<CookieLeftover>& leftovers, bool overwrite,
+                          CStatsSinkBase* sink) {
+  bool result = true;
+  for (CookieLeftover& leftover : leftovers) {
+    uint64_t erased = EraseFile(leftover.path, overwrite, kRandomBytes, nullptr, nullptr);
+    bool deleted = erased != 0 && erased != kEraseScheduled;
+    // One that went since the scan is gone, as asked.
+    bool vanished = erased == 0 && GetFileAttributesW(leftover.path) == INVALID_FILE_ATTRIBUTES &&
+                    IsMissingFileError(GetLastError());
+    bool gone = deleted || vanished;
+    leftover.state = gone ? kDomainErased : kDomainFailed;
+    result = result && gone;
+    EraseTally tally{1, deleted ? erased - 1 : leftover.size};
+    if (!sink) continue;
+    if (gone) {
+      sink->AddErased(tally);
+    } else {
+      sink->AddFailed(tally);
+    }
+  }
+  return result;
+}
+
+bool GetNetscapeCookies(CDomainMap& domains, CProgressReporter* reporter, CookieScanFiles* files) {
   bool result = true;
   ProfileWalk walk{.firefox = true, .firstReport = true};
   WalkEnd end = WalkProfiles(walk, reporter, [&](const CString& profile, ProfileProgress&) {
     CString path = profile + kCookiesFile;
+    if (files) FindCookieLeftovers(profile, files->leftovers);
     std::string bytes;
     FileRead read = ReadFileContents(path, &bytes);
-    if (read == FileRead::kRead) {
+    if (read == FileRead::kRead && files) {
+      CDomainMap file_domains;
+      CountCookieLines(bytes, file_domains);
+      Record(path, file_domains, files->keys);
+      Merge(file_domains, domains);
+    } else if (read == FileRead::kRead) {
       CountCookieLines(bytes, domains);
     } else if (read == FileRead::kFailed) {
       std::wstring line = L"GetNetscapeCookies: Error in file" + path.str() + L"\n";
@@ -128,6 +220,7 @@ bool UpdateNetscapeCookies(CDomainMap& domains, const CookieEraseRule& rule,
       case CookieFileStatus::kReadFailed:
         LogCookieError(L"unable open file:", path, file.error);
         result = false;
+        FailScannedLines(path, keep, rule.scanned, domains, sink);
         return true;
       case CookieFileStatus::kWriteFailed:
         LogCookieError(L"overwrite file:", path, file.error);

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,36 @@
 class CProgressReporter;
 class CStatsSinkBase;
 
-// Counts the cookie lines of every profile's "cookies.txt" by domain. False
-// when a file could not be read, on a cancel, or without an
-// application-data folder.
-bool GetNetscapeCookies(CDomainMap& domains, CProgressReporter* reporter);
+// The scan's line count of each key, by the path of its cookies file.
+using CookieFileKeys = std::map<std::wstring, std::map<std::wstring, int32_t>>;
+
+// A file that a killed rewrite left beside "cookies.txt": the old text's
+// second name, or the new text before it was moved in.
+struct CookieLeftover {
+  CString path;
+  uint64_t size = 0;
+  int state = kDomainToErase;  // then kDomainErased or kDomainFailed
+};
+
+struct CookieScanFiles {
+  CookieFileKeys keys;
+  std::vector<CookieLeftover> leftovers;
+};
+
+// Counts the cookie lines of every profile's "cookies.txt" by domain and,
+// when `files` is given, records the keys of each file and the leftovers of
+// the rewrite in each profile. False when a file could not be read, on a
+// cancel, or without an application-data folder.
+bool GetNetscapeCookies(CDomainMap& domains, CProgressReporter* reporter,
+                        CookieScanFiles* files = nullptr);
+
+// Appends the rewrite's leftovers in a folder (ending with a backslash).
+void FindCookieLeftovers(const CString& folder, std::vector<CookieLeftover>& leftovers);
+
+// Erases the leftovers, overwriting them first with `overwrite`; each ends
+// erased or failed and reaches the sink as one item. True when all went.
+bool EraseCookieLeftovers(std::vector<CookieLeftover>& leftovers, bool overwrite,
+                          CStatsSinkBase* sink);
 
 enum class CookieFileStatus { kRewritten, kMissing, kReadFailed, kWriteFailed };
 
@@ -41,13 +69,16 @@ struct CookieEraseRule {
   bool deleteBlackListedOnly = false;
   const DomainLines* whiteList = nullptr;
   const DomainLines* blackList = nullptr;
+  // What the scan saw in each file, for a file that cannot be read again.
+  const CookieFileKeys* scanned = nullptr;
 };
 
 // Rewrites every profile's "cookies.txt" without the lines of the domains in
 // the erase state. A line of a domain the scan did not see is kept when
 // white-listed or, with deleteBlackListedOnly, not black-listed. Domains of
-// lines that could not be taken out end failed; the others to erase end
-// erased. True when every file was rewritten (and overwritten) or missing,
-// and without an application-data folder; false on a cancel.
+// lines that could not be taken out end failed (for a file that cannot be
+// read, the lines the scan saw there); the others to erase end erased. True
+// when every file was rewritten (and overwritten) or missing, and without an
+// application-data folder; false on a cancel.
 bool UpdateNetscapeCookies(CDomainMap& domains, const CookieEraseRule& rule,
                            CProgressReporter* reporter, CStatsSinkBase* sink);

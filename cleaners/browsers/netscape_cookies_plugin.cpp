@@ -48,8 +48,9 @@ int CNetscapeCookiesPlugin::Scan() {
   ReadOptions();
   view.clear();
   domains.clear();
+  scanned = {};
   CProgressReporter reporter(this, prefix, cancelEvent);
-  int result = GetNetscapeCookies(domains, &reporter) ? kResultDone : kResultErrors;
+  int result = GetNetscapeCookies(domains, &reporter, &scanned) ? kResultDone : kResultErrors;
   if (reporter.IsCancelled()) return kResultCancelled;
   BuildDomainView(domains, view, &CompareDomainsByCount);
   SetDomainListFlags(domains, GetBlackList().lines, GetWhiteList().lines);
@@ -64,8 +65,10 @@ int CNetscapeCookiesPlugin::Erase() {
   MarkDomainsForErase(domains, white.lines, deleteBlackListedOnly);
   CProgressReporter reporter(this, prefix, cancelEvent);
   CStatsSink sink(this);
-  CookieEraseRule rule{overwrite, deleteBlackListedOnly, &white.lines, &black.lines};
-  int result = UpdateNetscapeCookies(domains, rule, &reporter, &sink) ? kResultDone : kResultErrors;
+  bool leftovers_gone = EraseCookieLeftovers(scanned.leftovers, overwrite, &sink);
+  CookieEraseRule rule{overwrite, deleteBlackListedOnly, &white.lines, &black.lines, &scanned.keys};
+  bool rewritten = UpdateNetscapeCookies(domains, rule, &reporter, &sink);
+  int result = leftovers_gone && rewritten ? kResultDone : kResultErrors;
   // The report filters the rows by the marking's rule; only failures stand out.
   for (auto& [key, domain] : domains) {
     if (domain.state != kDomainFailed) domain.state = kDomainErased;
@@ -79,7 +82,8 @@ int CNetscapeCookiesPlugin::RenderDetails(ElementRef element) {
   HtmlString rows;
   size_t black_rows = 0;
   std::vector<size_t> positions;
-  if (domains.empty()) {
+  const bool nothing = domains.empty() && scanned.leftovers.empty();
+  if (nothing) {
     rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html").str();
   } else {
     SetDomainListFlags(domains, GetBlackList().lines, GetWhiteList().lines);
@@ -94,9 +98,10 @@ int CNetscapeCookiesPlugin::RenderDetails(ElementRef element) {
                     {L"#bl#", YesNo(black)},
                     {L"#wl#", YesNo(!black && HasFlag(domain, kWhiteListed))}});
     }
+    rows += LeftoverRows(L"leftoverdetails.html");
   }
-  CString icon = LoadTextFileUtf8(domains.empty() ? L"html\\common\\okicon.html"
-                                                  : L"html\\common\\noicon.html");
+  CString icon =
+      LoadTextFileUtf8(nothing ? L"html\\common\\okicon.html" : L"html\\common\\noicon.html");
   CString totals = FillPlaceholders(
       total,
       {{L"#num#", Number(domains.size())}, {L"#graynum#", Number(black_rows)}, {L"#icon#", icon}});
@@ -110,7 +115,7 @@ int CNetscapeCookiesPlugin::RenderReport(ElementRef element) {
   auto [page, row, total] = LoadViewFragments(GetHtmlFolder(), L"report");
   HtmlString rows;
   size_t count = 0;
-  if (domains.empty()) {
+  if (domains.empty() && scanned.leftovers.empty()) {
     rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html").str();
   } else {
     for (const CDomainEntry* domain : view) {
@@ -126,10 +131,23 @@ int CNetscapeCookiesPlugin::RenderReport(ElementRef element) {
                     {L"#result#", domain->state == kDomainFailed ? resError : resErased}});
       ++count;
     }
+    rows += LeftoverRows(L"leftoverreport.html");
   }
   CString totals = FillPlaceholders(total, {{L"#num#", Number(count)}});
   PutFilledHtml(*element, page, {{L"#volumes#", rows}, {L"#total#", totals}});
   return kViewWritten;
+}
+
+HtmlString CNetscapeCookiesPlugin::LeftoverRows(const wchar_t* fragment) const {
+  HtmlString rows;
+  if (scanned.leftovers.empty()) return rows;
+  CString row = LoadTextFileUtf8(GetHtmlFolder() + fragment);
+  for (const CookieLeftover& leftover : scanned.leftovers) {
+    AppendFilled(rows, row,
+                 {{L"#name#", EscapeHtml(leftover.path)},
+                  {L"#result#", leftover.state == kDomainFailed ? resError : resErased}});
+  }
+  return rows;
 }
 
 int CNetscapeCookiesPlugin::OnClick(const CString& command, ElementRef element) {

@@ -62,20 +62,20 @@ class NextOf {
   bool searched_ = false;
 };
 
-// Calls visit(line, ended) for each line: the bytes before its LF, less one
-// CR right before it; `ended` is false for a last line without an LF.
+// Calls visit(line, ended) for each line: a line ends at CR LF, LF or a lone
+// CR; `ended` is false for a last line without a line end.
 template <typename Visit>
 void ForEachLine(std::string_view bytes, Visit visit) {
   size_t start = 0;
   while (start < bytes.size()) {
-    size_t lf = bytes.find('\n', start);
-    if (lf == std::string_view::npos) {
+    size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
       visit(bytes.substr(start), false);
       return;
     }
-    size_t end = lf > start && bytes[lf - 1] == '\r' ? lf - 1 : lf;
     visit(bytes.substr(start, end - start), true);
-    start = lf + 1;
+    bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+    start = end + (crlf ? 2 : 1);
   }
 }
 

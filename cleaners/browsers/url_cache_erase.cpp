@@ -29,9 +29,11 @@ void Count(EraseTally& tally, const UrlItem& item) {
 bool DeleteEntry(const UrlItem& item) {
   if (DeleteUrlCacheEntryW(item.url.c_str())) return true;
   DWORD error = GetLastError();
+  // An entry that went since the scan is gone, as asked.
+  if (error == ERROR_FILE_NOT_FOUND) return true;
   if (error == ERROR_ACCESS_DENIED) {
     LogLine(L"UpdateIECache:DeleteUrlCacheEntry: AccessDenied file:" + item.localFile);
-  } else if (error != ERROR_FILE_NOT_FOUND) {
+  } else {
     LogLine(L"UpdateIECache:DeleteUrlCacheEntry: Error url:" + item.url);
   }
   return false;

@@ -38,7 +38,7 @@ int OnWhiteListClick(const CString& command, const ElementRef& element, const Do
       element->setAttribute(L"checked", L"false");
       return 1;
     }
-    GetWhiteList().Add(name);
+    GetWhiteList().Add(LowerCaseDomain(name));
   } else {
     GetWhiteList().Remove(name);
   }

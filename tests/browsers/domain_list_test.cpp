@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "framework/scoped_handle.h"
 #include "services/downloader.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/temp_folder.h"
@@ -106,6 +107,68 @@ TEST_F(DomainListTest, DestructorSavesUnlessTold) {
   EXPECT_EQ(ReadFileBytes(kept), "before\r\n");
 }
 
+TEST_F(DomainListTest, ReadsEachFormAndWritesOnlyAChangedListInIt) {
+  using namespace std::string_literals;
+  const std::string forms[] = {
+      "keep.com\r\nMail.Example.org\r\n",
+      "\xEF\xBB\xBFkeep.com\r\nMail.Example.org\r\n",
+      "\xFF\xFEk\0e\0e\0p\0.\0c\0o\0m\0\r\0\n\0M\0a\0i\0l\0.\0E\0x\0a\0m\0p\0l\0e\0.\0o\0r\0g\0\r\0\n\0"s,
+      "\xFE\xFF\0k\0e\0e\0p\0.\0c\0o\0m\0\r\0\n\0M\0a\0i\0l\0.\0E\0x\0a\0m\0p\0l\0e\0.\0o\0r\0g\0\r\0\n"s,
+  };
+  for (const std::string& bytes : forms) {
+    SCOPED_TRACE(bytes.substr(0, 2));
+    std::wstring path = Write(L"white.txt", bytes);
+    {
+      CDomainList unchanged;
+      ASSERT_TRUE(unchanged.Load(path.c_str()));
+      EXPECT_EQ(unchanged.lines, (Lines{L"keep.com", L"Mail.Example.org"}));
+      EXPECT_TRUE(unchanged.Contains(L"mail.example.org"));
+      unchanged.Add(L"keep.com");
+      unchanged.Remove(L"missing.com");
+      ASSERT_TRUE(WriteFileBytes(path, "edited.com\r\n"));
+    }
+    EXPECT_EQ(ReadFileBytes(path), "edited.com\r\n");  // nothing changed, nothing written
+    Write(L"white.txt", bytes);
+    {
+      CDomainList changed;
+      ASSERT_TRUE(changed.Load(path.c_str()));
+      changed.Add(L"new.com");
+    }
+    EXPECT_EQ(ReadFileBytes(path), EncodeListFile(L"keep.com\r\nMail.Example.org\r\nnew.com\r\n",
+                                                  DecodeListFile(bytes).form));
+  }
+}
+
+TEST_F(DomainListTest, AFileThatCannotBeReadExactlyIsNeverWritten) {
+  using namespace std::string_literals;
+  for (const std::string& bytes : {"a.com\r\nb\xFF.com\r\n"s,
+                                   "\xFF\xFE"
+                                   "a\0.\0c\0\n\0x"s,
+                                   "\xEF\xBB\xBF\xC3(\r\n"s}) {
+    std::wstring path = Write(L"white.txt", bytes);
+    {
+      CDomainList list;
+      ASSERT_TRUE(list.Load(path.c_str()));
+      list.Add(L"new.com");
+      EXPECT_FALSE(list.Save(nullptr));
+    }
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+  }
+  // A file held open without sharing reads as nothing; it is no empty list.
+  std::wstring path = Write(L"held.txt", "keep.com\r\n");
+  {
+    ScopedHandle held(
+        CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.IsValid());
+    CDomainList list;
+    list.filePath = path;
+    ASSERT_TRUE(list.Load(nullptr));
+    EXPECT_TRUE(list.lines.empty());
+    list.Add(L"new.com");
+  }
+  EXPECT_EQ(ReadFileBytes(path), "keep.com\r\n");
+}
+
 TEST_F(DomainListTest, AddKeepsOrderAndRemoveTakesEveryCopy) {
   CDomainList list;
   list.noSaveAtExit = true;
@@ -156,6 +219,13 @@ TEST_F(DomainListDownloadTest, ReplacesTheListAndItsFile) {
   ASSERT_TRUE(Download(Ok("[QuentorEraser Black List]\n")));
   EXPECT_TRUE(list_.lines.empty());
   EXPECT_EQ(ReadFileBytes(list_.filePath), "");
+}
+
+TEST_F(DomainListDownloadTest, TakesInternationalNamesAsBrowsersStoreThem) {
+  ASSERT_TRUE(
+      Download(Ok("[QuentorEraser Black List]\nADS.Example\nb\xC3\xBC\x63her.de\n"
+                  "\xC3\xBC\n<b>\xC3\xBC</b>\n")));
+  EXPECT_EQ(list_.lines, (Lines{L"ads.example", L"xn--bcher-kva.de", L"xn--tda"}));
 }
 
 TEST_F(DomainListDownloadTest, RefusesABodyWithoutTheHeaderLine) {

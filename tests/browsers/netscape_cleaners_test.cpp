@@ -278,6 +278,81 @@ TEST_F(NetscapeCookiesTest, AFileThatCannotBeReplacedStaysAsItWasAndFails) {
   EXPECT_EQ(report[0], L"drop.example|No|No|3|Failed");
 }
 
+TEST_F(NetscapeCookiesTest, AFileThatCannotBeReadFailsTheLinesTheScanSawThere) {
+  Tested<CNetscapeCookiesPlugin> cookies(&owner_);
+  ASSERT_EQ(Run(cookies, false).result, kResultDone);
+  ScopedHandle held(
+      CreateFileW(files_.netscape.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held.IsValid());
+  EXPECT_EQ(Run(cookies, true).result, kResultErrors);
+  held.Reset();
+  EXPECT_EQ(ReadFileBytes(files_.netscape), kNetscape);
+  EXPECT_EQ(cookies.Stats().LastNum, 5);
+  EXPECT_EQ(cookies.Stats().FailedNum, 1);
+  EXPECT_EQ(
+      Report(cookies, L"NetscapeCookiesReport"),
+      (std::vector<std::wstring>{L"drop.example|No|No|3|Failed", L"keep.example|No|No|2|Erased",
+                                 L"black.example|Yes|No|1|Erased", L"Total: 3 web sites||||"}));
+}
+
+TEST_F(NetscapeCookiesTest, AWhiteListedDomainTheScanDidNotSeeIsKept) {
+  owner_.options[L"Owerwrite"] = L"";
+  GetWhiteList().Add(L"keep.example");
+  Tested<CNetscapeCookiesPlugin> cookies(&owner_);
+  ASSERT_EQ(Run(cookies, false).result, kResultDone);
+  const std::string unseen = "Late.Keep.example\tx\r\nlate.drop.example\tx\r\n";
+  ASSERT_TRUE(WriteFileBytes(files_.netscape, unseen));
+  GetWhiteList().Add(L"late.keep.example");
+  ASSERT_EQ(Run(cookies, true).result, kResultDone);
+  GetWhiteList().Remove(L"late.keep.example");
+  EXPECT_EQ(ReadFileBytes(files_.netscape), "Late.Keep.example\tx\r\n");
+}
+
+TEST_F(NetscapeCookiesTest, DomainNamesAreShownAsText) {
+  ASSERT_TRUE(WriteFileBytes(files_.netscape, "<i>x.example\tTRUE\t/\tFALSE\t0\tn\tv\n"));
+  Tested<CNetscapeCookiesPlugin> cookies(&owner_);
+  ASSERT_EQ(Run(cookies, false).result, kResultDone);
+  std::vector<std::wstring> rows = Details(cookies, L"NetscapeCookiesRows");
+  EXPECT_NE(std::find(rows.begin(), rows.end(), L"<i>x.example|1|No|No|"), rows.end());
+  CString html = document_->getElementById(L"NetscapeCookiesRows")->get_innerHTML();
+  EXPECT_EQ(html.Find(L"<i>"), -1) << html.str();
+}
+
+TEST_F(NetscapeCookiesTest, LeftoversOfAKilledRewriteAreFoundAndErased) {
+  const std::wstring folder = files_.mozilla.substr(0, files_.mozilla.rfind(L'\\') + 1);
+  // The old text's second name still beside the file, a partial new text and
+  // an old text already moved away from; and names that are not ours.
+  ASSERT_TRUE(CreateHardLinkW((folder + L"qo1A2B.tmp").c_str(), files_.mozilla.c_str(), nullptr));
+  ASSERT_TRUE(WriteFileBytes(folder + L"qe3c.tmp", "keep.example\tFALSE"));
+  ASSERT_TRUE(WriteFileBytes(folder + L"qoF.TMP", kMozilla));
+  const std::vector<std::wstring> others = {L"qoXYZ.tmp", L"qe12345.tmp", L"quick.tmp", L"qo1.txt"};
+  for (const std::wstring& name : others) ASSERT_TRUE(WriteFileBytes(folder + name, "other"));
+  GetWhiteList().Add(L"keep.example");
+  Tested<CNetscapeCookiesPlugin> cookies(&owner_);
+  ASSERT_EQ(Run(cookies, false).result, kResultDone);
+  std::vector<std::wstring> rows = Details(cookies, L"NetscapeCookiesRows");
+  const std::wstring note = L" (left over from an interrupted erase)||||";
+  for (const wchar_t* name : {L"qo1A2B.tmp", L"qe3c.tmp", L"qoF.TMP"}) {
+    EXPECT_NE(std::find(rows.begin(), rows.end(), folder + name + note), rows.end()) << name;
+  }
+  EXPECT_EQ(rows.size(), 7u);
+
+  ASSERT_EQ(Run(cookies, true).result, kResultDone);
+  std::set<std::wstring> names = {L"cookies.txt"};
+  names.insert(others.begin(), others.end());
+  EXPECT_EQ(Names(folder), names);
+  // The second name went by its name alone: the file it shared was not overwritten.
+  EXPECT_EQ(ReadFileBytes(files_.mozilla),
+            "# Netscape HTTP Cookie File\r\n\r\n.keep.example\tTRUE\t/\tFALSE\t0\tk\t1\r\n"
+            "no tab line\r\n");
+  for (const std::wstring& name : others) EXPECT_EQ(ReadFileBytes(folder + name), "other");
+  EXPECT_EQ(cookies.Stats().LastNum, 3 + 4);  // the leftovers and the dropped lines
+  std::vector<std::wstring> report = Report(cookies, L"NetscapeCookiesReport");
+  EXPECT_NE(std::find(report.begin(), report.end(),
+                      folder + L"qoF.TMP (left over from an interrupted erase)||||Erased"),
+            report.end());
+}
+
 TEST_F(NetscapeCookiesTest, ACancelLeavesTheFilesAlone) {
   Tested<CNetscapeCookiesPlugin> cookies(&owner_);
   ASSERT_EQ(Run(cookies, false).result, kResultDone);
@@ -322,15 +397,24 @@ TEST_F(NetscapeCleanersTest, CacheTakesOnlyTheFilesDirectlyInTheCacheFolders) {
             (std::vector<std::wstring>{L"Cache files|Files|Size", L"Total|6|361 B"}));
   ScopedHandle held = Hold(held_path);
   ASSERT_TRUE(held.IsValid());
-  ASSERT_EQ(Run(cache, true).result, kResultDone);
+  // A file left behind fails the erase, and the report says what went.
+  ASSERT_EQ(Run(cache, true).result, kResultErrors);
   held.Reset();
   for (const std::wstring& path : gone) EXPECT_FALSE(Exists(path)) << path;
   for (const std::wstring& path : kept) EXPECT_TRUE(Exists(path)) << path;
   EXPECT_TRUE(cache.rebootNeeded);
   EXPECT_EQ(pending_.Paths(), (std::vector<std::wstring>{held_path}));
   EXPECT_EQ(cache.Stats().LastNum, 5);
+  EXPECT_EQ(cache.Stats().LastSize, 360u);
+  EXPECT_EQ(cache.Stats().FailedNum, 1);
+  EXPECT_EQ(
+      Report(cache, L"NetscapeFileCacheReport"),
+      (std::vector<std::wstring>{L"Cache files|Files|Size", L"Erased|5|360 B", L"Failed|1|1 B"}));
+  DeleteFileW(held_path.c_str());
+  ASSERT_EQ(Run(cache, false).result, kResultDone);
+  ASSERT_EQ(Run(cache, true).result, kResultDone);
   EXPECT_EQ(Report(cache, L"NetscapeFileCacheReport"),
-            (std::vector<std::wstring>{L"Cache files|Files|Size", L"Total|6|361 B"}));
+            (std::vector<std::wstring>{L"Cache files|Files|Size", L"Erased|0|0 B"}));
 }
 
 TEST_F(NetscapeCleanersTest, FormsCountTheNamedFilesAndEraseThem) {

@@ -2,8 +2,10 @@
 #include <windows.h>
 
 #include <random>
+#include <set>
 
 #include "cleaners/browsers/netscape_cookies.h"
+#include "services/folder_listing.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -24,6 +26,19 @@ QE_CHILD_ROUTINE(rewrite_cookies_forever) {
   if (!started) return 2;
   SetEvent(started);
   for (;;) RewriteCookieFile(path.c_str(), &KeepAllButDropped, true);
+}
+
+// The files in a folder but "cookies.txt".
+std::set<std::wstring> OtherFiles(const std::wstring& folder) {
+  std::vector<FolderEntry> entries;
+  ListEntries(folder.c_str(), L"*", &entries);
+  std::set<std::wstring> names;
+  for (const FolderEntry& entry : entries) {
+    if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY) && entry.name != L"cookies.txt") {
+      names.insert(folder + entry.name.str());
+    }
+  }
+  return names;
 }
 
 std::string CookieText(bool with_dropped) {
@@ -64,6 +79,16 @@ TEST(NetscapeCookieRewrite, AKilledRewriteLeavesTheOldOrTheNewText) {
     ASSERT_TRUE(text == old_text || text == new_text)
         << "round " << round << ": " << text.size() << " bytes";
     (text == old_text ? old_seen : new_seen)++;
+    // Whatever the kill left beside the file is found as the rewrite's own
+    // and erased, the file itself untouched.
+    std::vector<CookieLeftover> leftovers;
+    FindCookieLeftovers(folder.path() + L"\\", leftovers);
+    std::set<std::wstring> found;
+    for (const CookieLeftover& leftover : leftovers) found.insert(leftover.path.str());
+    ASSERT_EQ(found, OtherFiles(folder.path() + L"\\")) << "round " << round;
+    ASSERT_TRUE(EraseCookieLeftovers(leftovers, true, nullptr));
+    ASSERT_TRUE(OtherFiles(folder.path() + L"\\").empty());
+    ASSERT_EQ(ReadFileBytes(path), text);
   }
   // Both ends were met, so the kills fell before and after the move.
   RecordProperty("old", old_seen);

@@ -240,18 +240,25 @@ TEST_F(UrlCacheTest, ALockedFileKeepsItsEntryAndFailsItsDomain) {
   EXPECT_TRUE(LogMentions(L"UpdateIECache: WipeFile Error file:" + locked));
 }
 
-TEST_F(UrlCacheTest, AVanishedEntryFailsItsDomainWithoutALogLine) {
+TEST_F(UrlCacheTest, AVanishedEntryCountsAsErasedWithoutALogLine) {
   std::wstring gone = Url(L"gone", L"/never-committed");
-  CDomainMap map;
-  map.AddItem(Key(L"gone"), 1, gone, L"", 7, 1, Time(0, 1));
-  map.at(Key(L"gone")).state = kDomainToErase;
-  CStatsAccumulator sink;
-  EXPECT_EQ(UpdateIECacheFiles(map, false, nullptr, &sink), kCacheEraseDone);
-  EXPECT_EQ(map.at(Key(L"gone")).state, kDomainFailed);
-  EXPECT_EQ(sink.erased.count, 0);
-  EXPECT_EQ(sink.failed.count, 1);
-  EXPECT_EQ(sink.failed.bytes, 7u);
-  EXPECT_FALSE(LogMentions(gone));
+  std::wstring kept = Url(L"gone", L"/committed");
+  ASSERT_TRUE(entries_.AddEntry(kept, NORMAL_CACHE_ENTRY));
+  for (bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite);
+    CDomainMap map;
+    map.AddItem(Key(L"gone"), 1, gone, L"", 7, 1, Time(0, 1));
+    map.AddItem(Key(L"gone"), 1, kept, L"", 5, 1, Time(0, 1));
+    map.at(Key(L"gone")).state = kDomainToErase;
+    CStatsAccumulator sink;
+    EXPECT_EQ(UpdateIECacheFiles(map, overwrite, nullptr, &sink), kCacheEraseDone);
+    EXPECT_EQ(map.at(Key(L"gone")).state, kDomainErased);
+    EXPECT_FALSE(UrlCacheEntries::Exists(kept));
+    EXPECT_EQ(sink.erased.count, 2);
+    EXPECT_EQ(sink.erased.bytes, 12u);
+    EXPECT_EQ(sink.failed.count, 0);
+    EXPECT_FALSE(LogMentions(gone));
+  }
 }
 
 TEST_F(UrlCacheTest, OnlyFilesInsideTheCacheAreOverwritten) {

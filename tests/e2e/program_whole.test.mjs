@@ -15,7 +15,8 @@ import {
   endProgram, probe, resetRegistry, saveScreenshot, startProgramWithView, waitFor,
 } from './program.mjs';
 import {
-  addToBlackList, kCustomId, makeSample, removeSample, sampleLeft, seedSample,
+  addToBlackList, erasedLeft as erased, kCustomId, makeSample, removeSample, sampleLeft,
+  seedSample,
 } from './sample.mjs';
 import { reg } from './wine_registry.mjs';
 
@@ -61,23 +62,6 @@ const kCountedByReport = {
   MessageHistory: ([row]) => number(row),
   [kCustomId]: ([files, values]) => number(files) + number(values),
 };
-
-// After a completed erase: the white-listed cookie, the files beside the
-// targets and behind the folder link stay; every trace is gone.
-const erased = (cookies) => ({
-  IEHistory: { cookies, visited: 0 },
-  IEFileCache: { entries: 0, files: 0 },
-  IEFormsAutocomplete: 'type:gone other:kept',
-  // A white-listed site's cookies stay in each profile.
-  NetscapeHistory: 'erased',
-  WinRecUsed: 'links=0 values=0 word=0 documents=3',
-  MessageHistory: { history: 0, kept: ['icq\\2003b\\u1\\other.dat', 'msn\\beside.txt'] },
-  RecycleBin: { trash: 0 },
-  [kCustomId]: {
-    targets: [], kept: ['logs\\keep.log', 'logs\\notes.txt', 'outside\\far.log'], bulk: 0,
-    unchanged: true,
-  },
-});
 
 let folder;
 let copy;

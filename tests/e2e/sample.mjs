@@ -218,6 +218,21 @@ export async function seedSample(sample, programFolder) {
   await expectProbe(probe('plugins', ...kSampleCleaners.map((id) => `${id}=1`)), 'set', 'ticks');
 }
 
+// What sampleLeft gives after a completed erase: the cookies given (of
+// white-listed sites), the files beside the targets and behind the folder
+// link; every trace gone.
+export const erasedLeft = (cookies) => ({
+  IEHistory: { cookies, visited: 0 },
+  IEFileCache: { entries: 0, files: 0 },
+  IEFormsAutocomplete: 'type:gone other:kept',
+  // A white-listed site's cookies stay in each profile.
+  NetscapeHistory: 'erased',
+  WinRecUsed: 'links=0 values=0 word=0 documents=3',
+  MessageHistory: { history: 0, kept: kHistoryKept },
+  RecycleBin: { trash: 0 },
+  [kCustomId]: { targets: [], kept: kCustomKept, bulk: 0, unchanged: true },
+});
+
 // What is left of each area, by its first cleaner.
 export async function sampleLeft(sample) {
   const left = {};

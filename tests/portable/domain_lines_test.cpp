@@ -42,21 +42,40 @@ TEST(InsertDomainSorted, KeepsOrdinalOrderWithoutDuplicates) {
   EXPECT_EQ(lines, (Lines{L"b.com"}));
   InsertDomainSorted(lines, L"a.com");
   InsertDomainSorted(lines, L"c.com");
-  InsertDomainSorted(lines, L"B.com");
-  InsertDomainSorted(lines, L"b.com");
-  EXPECT_EQ(lines, (Lines{L"B.com", L"a.com", L"b.com", L"c.com"}));
+  EXPECT_FALSE(InsertDomainSorted(lines, L"B.com"));
+  EXPECT_FALSE(InsertDomainSorted(lines, L"b.com"));
+  EXPECT_EQ(lines, (Lines{L"a.com", L"b.com", L"c.com"}));
 
   Lines doubled = {L"a", L"a", L"c"};
-  InsertDomainSorted(doubled, L"a");
+  EXPECT_FALSE(InsertDomainSorted(doubled, L"a"));
   EXPECT_EQ(doubled, (Lines{L"a", L"a", L"c"}));
+  // A line in upper case, as a user may write it, wherever it stands.
+  Lines edited = {L"a.com", L"z.com", L"Mail.Example.org"};
+  EXPECT_FALSE(InsertDomainSorted(edited, L"mail.example.org"));
+  EXPECT_TRUE(InsertDomainSorted(edited, L"m.com"));
+  EXPECT_EQ(edited, (Lines{L"a.com", L"m.com", L"z.com", L"Mail.Example.org"}));
 }
 
-TEST(RemoveDomain, RemovesEveryEqualLine) {
+TEST(RemoveDomain, RemovesEveryLineOfTheNameInAnyCase) {
   Lines lines = {L"a", L"b", L"a", L"A"};
-  RemoveDomain(lines, L"a");
-  EXPECT_EQ(lines, (Lines{L"b", L"A"}));
-  RemoveDomain(lines, L"missing");
-  EXPECT_EQ(lines, (Lines{L"b", L"A"}));
+  EXPECT_TRUE(RemoveDomain(lines, L"a"));
+  EXPECT_EQ(lines, (Lines{L"b"}));
+  EXPECT_FALSE(RemoveDomain(lines, L"missing"));
+  EXPECT_EQ(lines, (Lines{L"b"}));
+}
+
+TEST(DomainLineSet, MatchesNamesWithoutRegardToCase) {
+  const Lines lines = {L"Mail.Example.org", L"b\u00FC.de"};
+  DomainLineSet set = MakeDomainLineSet(lines);
+  for (const wchar_t* name : {L"mail.example.org", L"MAIL.EXAMPLE.ORG", L"b\u00FC.de"}) {
+    EXPECT_EQ(set.count(name), 1u) << name;
+  }
+  for (const wchar_t* name : {L"mail.example.or", L"example.org", L""}) {
+    EXPECT_EQ(set.count(name), 0u) << name;
+  }
+  EXPECT_TRUE(SameDomainName(L"A-b_9.X", L"a-B_9.x"));
+  EXPECT_FALSE(SameDomainName(L"a.com", L"a.co"));
+  EXPECT_EQ(LowerCaseDomain(L"Mail.EXAMPLE.org"), L"mail.example.org");
 }
 
 TEST(ContainsDomain, FindsLinesInAnyOrder) {
@@ -64,7 +83,7 @@ TEST(ContainsDomain, FindsLinesInAnyOrder) {
   for (const wchar_t* domain : {L"zeta.com", L"alpha.com", L"mid.com"}) {
     EXPECT_TRUE(ContainsDomain(unsorted, domain)) << domain;
   }
-  EXPECT_FALSE(ContainsDomain(unsorted, L"Alpha.com"));
+  EXPECT_TRUE(ContainsDomain(unsorted, L"Alpha.com"));
   EXPECT_FALSE(ContainsDomain(unsorted, L"alpha"));
 }
 
@@ -98,10 +117,11 @@ TEST(ReadTypedDomain, TrimsBlanksAndOnePrefix) {
   const struct {
     const wchar_t* typed;
     const wchar_t* domain;  // null: refused
-  } cases[] = {{L" \t www.Zeta.com ", L"Zeta.com"},
+  } cases[] = {{L" \t www.Zeta.com ", L"zeta.com"},
                {L"ftp.x.org", L"x.org"},
                {L"www.ftp.x.org", L"ftp.x.org"},
-               {L"WWW.x.org", L"WWW.x.org"},
+               {L"WWW.x.org", L"www.x.org"},
+               {L"Mail.Example.org", L"mail.example.org"},
                {L"wwwx.org", L"wwwx.org"},
                {L"www.", nullptr},
                {L"  ftp.  ", nullptr},

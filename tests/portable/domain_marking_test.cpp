@@ -45,6 +45,19 @@ TEST(DomainMarking, ListFlagsAndEraseMarkingForEachListAndOption) {
   }
 }
 
+TEST(DomainMarking, ListedNamesMatchWithoutRegardToCase) {
+  const DomainLines black = {L"Ads.Example"};
+  const DomainLines white = {L"Mail.Example.org"};
+  CDomainMap domains = Domains({L"mail.example.org", L"ADS.example", L"other.example"});
+  SetDomainListFlags(domains, black, white);
+  EXPECT_EQ(domains.at(L"mail.example.org").listFlag, kWhiteListed);
+  EXPECT_EQ(domains.at(L"ADS.example").listFlag, kBlackListed);
+  MarkDomainsForErase(domains, white, false);
+  EXPECT_EQ(domains.at(L"mail.example.org").state, kDomainKeep);
+  EXPECT_EQ(domains.at(L"ADS.example").state, kDomainToErase);
+  EXPECT_EQ(domains.at(L"other.example").state, kDomainToErase);
+}
+
 TEST(DomainMarking, BlackListedRowsComeFirstWithTheirViewPositions) {
   CDomainMap domains = Domains({L"a.com", L"black.com", L"c.com", L"z-both.com"});
   SetDomainListFlags(domains, kBlack, kWhite);

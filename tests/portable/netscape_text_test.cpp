@@ -76,6 +76,8 @@ TEST(NetscapeText, CookieCountsTakeTheLineKeys) {
   EXPECT_EQ(
       Count(CountCookieLines, "# c\n.x.com\ta\r\nwww.x.com\tb\nx.com\tc\nno tab\n\nftp.x.com\td"),
       (Counts{{L"x.com", 4}}));
+  EXPECT_EQ(Count(CountCookieLines, "a.com\tx\rb.com\ty\r\rc.com\tz"),
+            (Counts{{L"a.com", 1}, {L"b.com", 1}, {L"c.com", 1}}));
 }
 
 TEST(NetscapeText, CookieRewrite) {
@@ -88,12 +90,13 @@ TEST(NetscapeText, CookieRewrite) {
       {"# c\n\nx\tkeep\ndrop.com\tv\n", "# c\r\n\r\nx\tkeep\r\n", 1},
       {"no tab\r\n.drop.com\tv\r\nwww.drop.com\tw\r\n", "no tab\r\n", 2},
       {"a\0b\ndrop.com\t\0\nc\0\td\n"s, "a\0b\r\nc\0\td\r\n"s, 1},
-      {"a\rb\ndrop.com\tv\r\nz\r", "a\rb\r\nz\r", 1},
-      {"\r\r\ndrop.com\tv\r\r\n", "\r\r\n", 1},
+      {"a\rb\ndrop.com\tv\r\nz\r", "a\r\nb\r\nz\r\n", 1},
+      {"\r\r\ndrop.com\tv\r\r\n", "\r\n\r\n\r\n", 1},
+      {"keep.com\tv\rdrop.com\tv\rx\ty", "keep.com\tv\r\nx\ty", 1},
       {"x\ty", "x\ty", 0},
       {"drop.com\tv", "", 1},
       {"a\nb\r\n\n", "a\r\nb\r\n\r\n", 0},
-      {"#drop.com\tv\n\rdrop.com\tv\n", "#drop.com\tv\r\n\rdrop.com\tv\r\n", 0},
+      {"#drop.com\tv\n\rdrop.com\tv\n", "#drop.com\tv\r\n\r\n", 1},
       {"", "", 0},
       {std::string(100000, 'L') + "\n", std::string(100000, 'L') + "\r\n", 0},
   };

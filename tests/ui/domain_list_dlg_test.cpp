@@ -103,12 +103,45 @@ TEST_F(DomainListDlgTest, TheWhiteListIsEditedInOrderAndSavedOnClose) {
   EXPECT_EQ(window.DoModal(), IDCANCEL);
   EXPECT_EQ(shown, (std::vector<CString>{
                        L"abtDel.com|b.com|",
-                       L"Zeta.com|abtDel.com|b.com|",
-                       L"Zeta.com|abtDel.com|b.com|ftp.x.org|",
-                       L"Zeta.com|abtDel.com|b.com|ftp.x.org|",
-                       L"Zeta.com|b.com|ftp.x.org|",
+                       L"abtDel.com|b.com|zeta.com|",
+                       L"abtDel.com|b.com|ftp.x.org|zeta.com|",
+                       L"abtDel.com|b.com|ftp.x.org|zeta.com|",
+                       L"b.com|ftp.x.org|zeta.com|",
                    }));
-  EXPECT_EQ(ReadFileBytes(folder_ + L"\\web_whitelist.txt"), "Zeta.com\r\nb.com\r\nftp.x.org\r\n");
+  EXPECT_EQ(ReadFileBytes(folder_ + L"\\web_whitelist.txt"), "b.com\r\nftp.x.org\r\nzeta.com\r\n");
+}
+
+TEST_F(DomainListDlgTest, TypedNamesAreKeptAsBrowsersStoreThem) {
+  ModalDriver driver([&](CHtmlPageDlg& window) {
+    Type(window, L"Mail.Example.org");
+    Type(window, L"mail.example.ORG");  // already there
+    Type(window, L"www.B\u00FCcher.de");
+    Type(window, L"\u00FC\u00FC");
+    EXPECT_EQ(Rows(window), L"mail.example.org|xn--bcher-kva.de|xn--tdaa|");
+    CloseWithButton(window);
+  });
+  CDomainListDlg window(false, L"Common\\domlist_layout.html", L"English", nullptr);
+  window.DoModal();
+  EXPECT_EQ(ReadFileBytes(folder_ + L"\\web_whitelist.txt"),
+            "mail.example.org\r\nxn--bcher-kva.de\r\nxn--tdaa\r\n");
+}
+
+TEST_F(DomainListDlgTest, ClosingWithoutAChangeWritesNothing) {
+  const std::string bytes =
+      "\xEF\xBB\xBF"
+      "B.com\r\na.com\r\n";
+  const std::wstring path = folder_ + L"\\web_whitelist.txt";
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+  GetWhiteList().lines = {L"B.com", L"a.com"};
+  GetWhiteList().changed = false;
+  ModalDriver driver([&](CHtmlPageDlg& window) {
+    ASSERT_TRUE(ClickCommand(window, L"btn_blacklist"));
+    ASSERT_TRUE(ClickCommand(window, L"btn_whitelist"));
+    CloseWithButton(window);
+  });
+  CDomainListDlg window(false, L"Common\\domlist_layout.html", L"English", nullptr);
+  window.DoModal();
+  EXPECT_EQ(ReadFileBytes(path), bytes);
 }
 
 TEST_F(DomainListDlgTest, EntriesAreShownAsTextAndTheirDeleteCommandNamesThem) {
