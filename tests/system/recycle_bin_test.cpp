@@ -10,6 +10,7 @@
 #include "services/byte_size.h"
 #include "services/log.h"
 #include "tests/services/recording_sink.h"
+#include "tests/support/pending_renames.h"
 #include "tests/support/plugin_test_owner.h"
 #include "tests/support/temp_folder.h"
 #include "tests/system/cleaner_test.h"
@@ -165,6 +166,39 @@ TEST_F(RecycleBinTest, EachBinLayoutIsErasedFileByFileAndItsBookkeepingUncounted
   // The emptied user folder goes; the bins' own folders stay.
   EXPECT_EQ(GetFileAttributesW(L"C:\\RECYCLER\\S-1-5-21-1000"), INVALID_FILE_ATTRIBUTES);
   EXPECT_NE(GetFileAttributesW(L"C:\\RECYCLER"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(RecycleBinTest, AnItemThatStaysIsNeitherCountedNorCalledErased) {
+  const std::wstring bin = L"C:\\RECYCLER\\S-1-5-21-1000\\";
+  const struct {
+    const wchar_t* held;
+    int items;
+    uint64_t bytes;
+  } cases[] = {
+      // The folder stays: only its other file's bytes and the loose file count.
+      {L"Dc3\\a.txt", 1, 10 + 7},
+      {L"Dc1.txt", 1, 5 + 7},
+  };
+  PendingDeletes pending(L"C:\\RECYCLER");
+  for (const auto& c : cases) {
+    for (bool overwrite : {false, true}) {
+      for (const auto& [name, size] :
+           {std::pair{L"Dc1.txt", 10}, {L"Dc3\\a.txt", 5}, {L"Dc3\\b.txt", 7}}) {
+        ASSERT_TRUE(WriteFixtureFile(bin + name, size));
+      }
+      // Held open without sharing: neither written nor deleted.
+      ScopedHandle holder(
+          CreateFileW((bin + c.held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(holder.IsValid());
+      RecordingSink sink;
+      EXPECT_FALSE(CleanRecycleBin(L"C:\\", overwrite, nullptr, &sink)) << c.held;
+      EraseTally total = sink.ErasedTotal();
+      EXPECT_EQ(total.count, c.items) << c.held << overwrite;
+      EXPECT_EQ(total.bytes, c.bytes) << c.held << overwrite;
+      holder.Reset();
+      RemoveTree(L"C:\\RECYCLER");
+    }
+  }
 }
 
 TEST_F(RecycleBinTest, ADriveWhoseQueryFailedIsSkippedAndReportedFailed) {
