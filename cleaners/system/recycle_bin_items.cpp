@@ -7,6 +7,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "cleaners/system/com_scope.h"
 #include "framework/ref_ptr.h"
 #include "services/file_readers.h"
+#include "services/log.h"
 
 namespace {
 
@@ -110,9 +112,7 @@ bool HasDotStep(const std::wstring& path) {
   return false;
 }
 
-}  // namespace
-
-bool ListRecycleBinItems(std::vector<RecycleBinItem>* items) {
+bool ListShellItems(std::vector<RecycleBinItem>* items) {
   ComScope com;
   RefPtr<IShellFolder2> bin = BinFolder();
   if (!bin) return false;
@@ -130,6 +130,14 @@ bool ListRecycleBinItems(std::vector<RecycleBinItem>* items) {
     items->push_back(ReadItem(bin.Get(), item.get()));
   }
   return next == S_FALSE;
+}
+
+}  // namespace
+
+bool ListRecycleBinItems(std::vector<RecycleBinItem>* items) {
+  if (ListShellItems(items)) return true;
+  Log(L"%s", L"Unable to list the items of the recycle bin\n");
+  return false;
 }
 
 bool IsItemOfDrive(const RecycleBinItem& item, const CString& root) {

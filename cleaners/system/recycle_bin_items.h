@@ -20,8 +20,8 @@ struct RecycleBinItem {
   int64_t bytes = kUnknownSize;
 };
 
-// Every item of the shell's recycle bin, of all drives. False when the bin
-// cannot be listed.
+// Every item of the shell's recycle bin, of all drives. False (logged) when
+// the bin cannot be listed.
 bool ListRecycleBinItems(std::vector<RecycleBinItem>* items);
 
 // True when the item was deleted from the drive of `root` ("C:\").

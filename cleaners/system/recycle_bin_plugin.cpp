@@ -78,6 +78,7 @@ CString CRecycleBinPlugin::RenderPage(const wchar_t* page, const wchar_t* row, c
   // The report shows what the erase counted, as the statistics do; the
   // details what the scan found.
   RecycleBinInfo sum = report ? RecycleBinInfo{} : totals;
+  int64_t unwritten_items = 0;
   for (const auto& [root, bin] : volumes) {
     if (report && bin.status == kBinFound) continue;
     int64_t bytes = report ? static_cast<int64_t>(bin.erase.erased.bytes) : bin.bytes;
@@ -85,7 +86,7 @@ CString CRecycleBinPlugin::RenderPage(const wchar_t* page, const wchar_t* row, c
     if (report) {
       sum.bytes += bytes;
       sum.items += items;
-      sum.erase.unwritten += bin.erase.unwritten;
+      unwritten_items += bin.erase.unwritten;
     }
     rows += FillPlaceholders(row_text,
                              {{L"#name#", EscapeHtml(root)},
@@ -101,9 +102,9 @@ CString CRecycleBinPlugin::RenderPage(const wchar_t* page, const wchar_t* row, c
       LoadTextFileUtf8(GetHtmlFolder() + total),
       {{L"#size#", Size(sum.bytes)}, {L"#numel#", Number(sum.items)}, {L"#icon#", icon}});
   CString unwritten;
-  if (report && sum.erase.unwritten > 0) {
+  if (unwritten_items > 0) {
     unwritten = FillPlaceholders(LoadTextFileUtf8(GetHtmlFolder() + L"notoverwritten.html"),
-                                 {{L"#numel#", Number(sum.erase.unwritten)}});
+                                 {{L"#numel#", Number(unwritten_items)}});
   }
   return FillPlaceholders(
       LoadTextFileUtf8(GetHtmlFolder() + page),

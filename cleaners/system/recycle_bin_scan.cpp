@@ -77,7 +77,6 @@ int ScanRecycleBins(RecycleBinVolumes& volumes, RecycleBinInfo& totals,
   if (!GetFixedDrives(&roots)) return kBinsNoDrives;
   std::vector<RecycleBinItem> items;
   bool listed = ListRecycleBinItems(&items);
-  if (!listed) Log(L"%s", L"Unable to list the items of the recycle bin\n");
   bool shared_bytes_counted = false;
   for (const CString& root : roots) {
     if (reporter) {
