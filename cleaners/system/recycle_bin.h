@@ -4,6 +4,8 @@
 #include <map>
 #include <vector>
 
+#include "cleaners/system/recycle_bin_items.h"
+#include "engine/plugin_statistics.h"
 #include "framework/cstring.h"
 
 class CProgressReporter;
@@ -16,10 +18,20 @@ enum RecycleBinStatus {
   kBinErased = 3,
 };
 
+// What the erase of one drive's bin did.
+struct BinErase {
+  // What the statistics were given.
+  EraseTally erased;
+  // Items the shell deleted itself, their data not overwritten though asked:
+  // it gives no path to their data.
+  int32_t unwritten = 0;
+};
+
 struct RecycleBinInfo {
   int32_t status = kBinFound;
   int64_t bytes = 0;
   int64_t items = 0;
+  BinErase erase;
 };
 
 // Drive root ("C:\") to its recycle bin, in ordinal order of the roots.
@@ -38,12 +50,19 @@ enum ScanBinsResult {
   kBinsCancelled = 3,
 };
 
-// One entry per fixed drive; the totals gain the drives whose query worked.
+// One entry per fixed drive, counting the items of the shell's bin by the
+// drive they were deleted from; the totals gain the drives whose query worked.
 int ScanRecycleBins(RecycleBinVolumes& volumes, RecycleBinInfo& totals,
                     CProgressReporter* reporter);
 
+// Erases the data of the drive's items that the shell gives a path to, each
+// item one count (a folder with the bytes of its files). False at once on a
+// cancel; *complete becomes false when something stays.
+bool EraseItemData(const std::vector<RecycleBinItem>& items, const CString& root, bool overwrite,
+                   CProgressReporter* reporter, CStatsSinkBase* sink, bool* complete);
+
 // Erases the deleted files and folders of the drive's bin file by file, then
-// has the shell empty it. True when every step worked and the shell counts
-// nothing left there.
+// has the shell empty it; what that removed counts too. True when every step
+// worked and the shell lists nothing of the drive left there.
 bool CleanRecycleBin(const CString& root, bool overwrite, CProgressReporter* reporter,
-                     CStatsSinkBase* sink);
+                     CStatsSinkBase* sink, BinErase* done = nullptr);

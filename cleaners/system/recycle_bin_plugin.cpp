@@ -52,10 +52,14 @@ int CRecycleBinPlugin::Erase() {
   CStatsSink sink(this);
   int result = kResultDone;
   for (auto& [root, bin] : volumes) {
+    bin.erase = BinErase{};
+    if (bin.status != kBinQueryFailed) bin.status = kBinFound;
+  }
+  for (auto& [root, bin] : volumes) {
     if (bin.status == kBinQueryFailed) continue;
     if (IsSet(cancelEvent)) return kResultCancelled;
     ReportProgress((prefix + L"  " + root).str(), -1, -1);
-    if (CleanRecycleBin(root, overwrite, &reporter, &sink)) {
+    if (CleanRecycleBin(root, overwrite, &reporter, &sink, &bin.erase)) {
       bin.status = kBinErased;
     } else if (IsSet(cancelEvent)) {
       return kResultCancelled;
@@ -71,12 +75,23 @@ CString CRecycleBinPlugin::RenderPage(const wchar_t* page, const wchar_t* row, c
                                       bool report) const {
   CString row_text = LoadTextFileUtf8(GetHtmlFolder() + row);
   CString rows;
+  // The report shows what the erase counted, as the statistics do; the
+  // details what the scan found.
+  RecycleBinInfo sum = report ? RecycleBinInfo{} : totals;
+  int64_t unwritten_items = 0;
   for (const auto& [root, bin] : volumes) {
     if (report && bin.status == kBinFound) continue;
+    int64_t bytes = report ? static_cast<int64_t>(bin.erase.erased.bytes) : bin.bytes;
+    int64_t items = report ? bin.erase.erased.count : bin.items;
+    if (report) {
+      sum.bytes += bytes;
+      sum.items += items;
+      unwritten_items += bin.erase.unwritten;
+    }
     rows += FillPlaceholders(row_text,
                              {{L"#name#", EscapeHtml(root)},
-                              {L"#size#", Size(bin.bytes)},
-                              {L"#numel#", Number(bin.items)},
+                              {L"#size#", Size(bytes)},
+                              {L"#numel#", Number(items)},
                               {L"#result#", bin.status == kBinErased ? resErased : resError}});
   }
   // The report fills no icon: "#icon#" stands for itself there.
@@ -85,9 +100,15 @@ CString CRecycleBinPlugin::RenderPage(const wchar_t* page, const wchar_t* row, c
                                                         : L"html\\common\\okicon.html");
   CString total_text = FillPlaceholders(
       LoadTextFileUtf8(GetHtmlFolder() + total),
-      {{L"#size#", Size(totals.bytes)}, {L"#numel#", Number(totals.items)}, {L"#icon#", icon}});
-  return FillPlaceholders(LoadTextFileUtf8(GetHtmlFolder() + page),
-                          {{L"#volumes#", rows}, {L"#total#", total_text}});
+      {{L"#size#", Size(sum.bytes)}, {L"#numel#", Number(sum.items)}, {L"#icon#", icon}});
+  CString unwritten;
+  if (unwritten_items > 0) {
+    unwritten = FillPlaceholders(LoadTextFileUtf8(GetHtmlFolder() + L"notoverwritten.html"),
+                                 {{L"#numel#", Number(unwritten_items)}});
+  }
+  return FillPlaceholders(
+      LoadTextFileUtf8(GetHtmlFolder() + page),
+      {{L"#volumes#", rows}, {L"#total#", total_text}, {L"#notoverwritten#", unwritten}});
 }
 
 int CRecycleBinPlugin::RenderDetails(ElementRef element) {

@@ -2,15 +2,42 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cwchar>
 
 #include "cleaners/system/recycle_bin.h"
+#include "cleaners/system/recycle_bin_items.h"
 #include "engine/progress_reporter.h"
 #include "services/log.h"
 
 namespace {
 
 constexpr DWORD kDriveListChars = 1024;
+
+// The items deleted from the drive, with the sizes the shell gives. The
+// bytes of those it gives none for are what its count of the bin holds beyond
+// the sizes it gives: a bin that serves several drives (its count then takes
+// in more than the drive's items) is counted with the first of them only.
+RecycleBinInfo CountDriveItems(const std::vector<RecycleBinItem>& items, const CString& root,
+                               const RecycleBinInfo& shell, bool* shared_bytes_counted) {
+  RecycleBinInfo count;
+  int64_t given = 0;
+  bool unsized = false;
+  for (const RecycleBinItem& item : items) {
+    bool sized = item.bytes != kUnknownSize;
+    if (sized) given += item.bytes;
+    if (!IsItemOfDrive(item, root)) continue;
+    ++count.items;
+    if (sized) count.bytes += item.bytes;
+    unsized = unsized || !sized;
+  }
+  if (!unsized) return count;
+  bool own_bin = shell.items == count.items;
+  if (!own_bin && *shared_bytes_counted) return count;
+  if (!own_bin) *shared_bytes_counted = true;
+  count.bytes += std::max<int64_t>(0, shell.bytes - (own_bin ? count.bytes : given));
+  return count;
+}
 
 }  // namespace
 
@@ -48,17 +75,22 @@ int ScanRecycleBins(RecycleBinVolumes& volumes, RecycleBinInfo& totals,
                     CProgressReporter* reporter) {
   std::vector<CString> roots;
   if (!GetFixedDrives(&roots)) return kBinsNoDrives;
+  std::vector<RecycleBinItem> items;
+  bool listed = ListRecycleBinItems(&items);
+  bool shared_bytes_counted = false;
   for (const CString& root : roots) {
     if (reporter) {
       if (reporter->IsCancelled()) return kBinsCancelled;
       reporter->Report(CString(L" ") + root, -1, -1);
     }
     RecycleBinInfo info;
-    if (QueryRecycleBin(&info, root)) {
+    if (listed && QueryRecycleBin(&info, root)) {
+      info = CountDriveItems(items, root, info, &shared_bytes_counted);
       totals.bytes += info.bytes;
       totals.items += info.items;
     } else {
-      info = RecycleBinInfo{kBinQueryFailed, 0, 0};
+      info = RecycleBinInfo{};
+      info.status = kBinQueryFailed;
     }
     volumes[root] = info;
   }

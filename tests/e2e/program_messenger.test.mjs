@@ -16,6 +16,7 @@ const kOwn = ['MessageHistory', 'RecycleBin'];
 const kFolder = 'C:\\qe-messenger-e2e';
 const kList = `${kFolder}\\history-files.txt`;
 const kRecyclerFiles = 2;
+const kTrashFiles = 3;
 const drive = (path) => join(process.env.QE_WINEPREFIX ?? '', 'drive_c', path);
 
 let program;
@@ -45,8 +46,9 @@ before(async () => {
   // the shell write the AppData value back.
   assert.equal(await probe('history-home', 'messenger', kFolder, kList), '4');
   assert.equal(await probe('recycler-files', String(kRecyclerFiles)), String(kRecyclerFiles));
-  assert.equal(await probe('trash-files', `${kFolder}\\trash`, '3'), '3');
-  assert.equal(await probe('trash-count'), '3');
+  const trashed = String(kTrashFiles);
+  assert.equal(await probe('trash-files', `${kFolder}\\trash`, trashed), trashed);
+  assert.equal(await probe('trash-count'), trashed);
   ({ program, opened, page, main } = await startProgramWithView());
 });
 
@@ -98,6 +100,8 @@ test('the erase removes the history files and empties the bins', async () => {
   await showCleaner('RecycleBin', 'C:\\');
   assert.equal(await main.locator('#RecycleBinReport td', { hasText: 'Failed' }).count(), 0);
   assert.ok(await main.locator('#RecycleBinReport td', { hasText: 'Erased' }).count() >= 1);
+  const total = await main.locator('#RecycleBinReport tr.totals td').allInnerTexts();
+  assert.equal(total[2], String(kRecyclerFiles + kTrashFiles), total.join('|'));
   await saveScreenshot(page, 'messenger-4-recycle-bin-report');
   assert.equal(await probe('trash-count'), '0');
   assert.equal(await probe('files-left', kList), '0');
@@ -114,8 +118,9 @@ test('the statistics count what the erase removed', async () => {
     return (await row.locator('td').allInnerTexts()).filter((text) => /^\d+$/.test(text));
   };
   assert.deepEqual(await counts('message history'), ['4', '4', '4']);
+  // The bin's own files and the items the shell emptied, as the report counts them.
   assert.deepEqual(await counts('Recycle Bin'),
-      Array(3).fill(String(kRecyclerFiles)));
+      Array(3).fill(String(kRecyclerFiles + kTrashFiles)));
   await saveScreenshot(page, 'messenger-5-statistics');
   await statistics.locator('.qe-close').click();
   await statistics.waitFor({ state: 'detached' });

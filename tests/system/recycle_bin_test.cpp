@@ -10,22 +10,15 @@
 #include "services/byte_size.h"
 #include "services/log.h"
 #include "tests/services/recording_sink.h"
+#include "tests/support/pending_renames.h"
 #include "tests/support/plugin_test_owner.h"
 #include "tests/support/temp_folder.h"
 #include "tests/system/cleaner_test.h"
 #include "tests/system/fixture_files.h"
+#include "tests/system/recycle_bin_fixture.h"
 #include "tests/system/shell_trash.h"
 
 namespace {
-
-class TestedRecycleBinPlugin : public CRecycleBinPlugin {
- public:
-  explicit TestedRecycleBinPlugin(CPluginOwner* owner) : CRecycleBinPlugin(owner) {}
-  ~TestedRecycleBinPlugin() override { WaitForWorker(); }
-
-  const RecycleBinVolumes& Volumes() const { return volumes; }
-  void SetVolume(const CString& root, const RecycleBinInfo& bin) { volumes[root] = bin; }
-};
 
 // Sets the cancel event as the erase of the first drive begins.
 class CancellingOwner : public PluginTestOwner {
@@ -36,44 +29,6 @@ class CancellingOwner : public PluginTestOwner {
     if (cancel && text.find(L"  ") != std::wstring::npos) SetEvent(cancel);
   }
   HANDLE cancel = nullptr;
-};
-
-RecycleBinInfo ShellCount(const CString& root) {
-  RecycleBinInfo info;
-  EXPECT_TRUE(QueryRecycleBin(&info, root)) << root.str();
-  return info;
-}
-
-class RecycleBinTest : public CleanerTest<TestedRecycleBinPlugin> {
- protected:
-  RecycleBinTest() { ClearTrashFolder(); }
-  ~RecycleBinTest() override {
-    RemoveTree(L"C:\\RECYCLER");
-    RemoveTree(L"C:\\Recycled");
-    ClearTrashFolder();
-    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kPluginsKey, L"RecycleBin");
-  }
-
-  // The cells' texts of each row of the table, "|"-joined.
-  std::vector<std::wstring> Rows(const wchar_t* table_id) {
-    std::vector<std::wstring> rows;
-    for (const std::vector<ElementRef>& cells : TableCells(table_id)) {
-      std::wstring text;
-      for (const ElementRef& cell : cells) {
-        text += (text.empty() ? L"" : L"|") + cell->get_innerText().str();
-      }
-      rows.push_back(text);
-    }
-    return rows;
-  }
-  std::wstring Trash(const std::wstring& name, size_t size) {
-    std::wstring path = files_.Child(name);
-    EXPECT_TRUE(WriteFixtureFile(path, size));
-    EXPECT_TRUE(MoveToRecycleBin(path)) << name;
-    return path;
-  }
-
-  TempFolder files_;
 };
 
 TEST_F(RecycleBinTest, FixedDrivesComeInTheSystemsOrder) {
@@ -89,11 +44,12 @@ TEST_F(RecycleBinTest, FixedDrivesComeInTheSystemsOrder) {
   }
 }
 
-TEST_F(RecycleBinTest, TheDetailsShowTheShellsCountPerDriveAndTheirSum) {
+TEST_F(RecycleBinTest, TheDetailsCountEachItemOnceByTheDriveItWasDeletedFrom) {
   const struct {
     int files;
     const wchar_t* icon;
   } cases[] = {{0, L"icon-ok"}, {2, nullptr}};
+  const CString own_root = files_.path().substr(0, 3);
   EXPECT_EQ(plugin_.RenderDetails(Area()), kViewWrongState);
   for (const auto& c : cases) {
     for (int i = 0; i < c.files; ++i) Trash(L"t" + std::to_wstring(i) + L".txt", 100 + i);
@@ -101,21 +57,20 @@ TEST_F(RecycleBinTest, TheDetailsShowTheShellsCountPerDriveAndTheirSum) {
     ElementRef area = Area();
     ASSERT_EQ(plugin_.RenderDetails(area), kViewWritten);
 
+    // Every drive's bin is the one trash here: the shell counts it whole for
+    // each, and its items all come from the drive of the test's folder.
+    RecycleBinInfo shell = ShellCount(own_root);
+    ASSERT_EQ(shell.items, c.files);
     std::vector<std::wstring> expected = {L"Drive|Size|Items"};
-    RecycleBinInfo sum;
     for (const auto& [root, bin] : plugin_.Volumes()) {
-      RecycleBinInfo shell = ShellCount(root);
-      EXPECT_EQ(bin.items, shell.items);
-      sum.bytes += shell.bytes;
-      sum.items += shell.items;
-      expected.push_back(root.str() + L"|" + FormatByteSize(shell.bytes) + L"|" +
-                         std::to_wstring(shell.items));
+      bool own = root.CompareNoCase(own_root) == 0;
+      expected.push_back(root.str() + L"|" + FormatByteSize(own ? shell.bytes : 0) + L"|" +
+                         std::to_wstring(own ? shell.items : 0));
     }
     // The check mark of the "okicon.html" fragment when the bins are empty.
     expected.push_back((c.icon ? L"\u2713" : L"") + std::wstring(L"Total|") +
-                       FormatByteSize(sum.bytes) + L"|" + std::to_wstring(sum.items));
+                       FormatByteSize(shell.bytes) + L"|" + std::to_wstring(shell.items));
     EXPECT_EQ(Rows(L"RecycleBinRows"), expected);
-    EXPECT_EQ(sum.items > 0, c.files > 0);
     std::wstring html = area->get_innerHTML().str();
     EXPECT_EQ(html.find(L"icon-ok") != std::wstring::npos, c.icon != nullptr) << html;
   }
@@ -167,10 +122,45 @@ TEST_F(RecycleBinTest, EachBinLayoutIsErasedFileByFileAndItsBookkeepingUncounted
   EXPECT_NE(GetFileAttributesW(L"C:\\RECYCLER"), INVALID_FILE_ATTRIBUTES);
 }
 
+TEST_F(RecycleBinTest, AnItemThatStaysIsNeitherCountedNorCalledErased) {
+  const std::wstring bin = L"C:\\RECYCLER\\S-1-5-21-1000\\";
+  const struct {
+    const wchar_t* held;
+    int items;
+    uint64_t bytes;
+  } cases[] = {
+      // The folder stays: only its other file's bytes and the loose file count.
+      {L"Dc3\\a.txt", 1, 10 + 7},
+      {L"Dc1.txt", 1, 5 + 7},
+  };
+  PendingDeletes pending(L"C:\\RECYCLER");
+  for (const auto& c : cases) {
+    for (bool overwrite : {false, true}) {
+      for (const auto& [name, size] :
+           {std::pair{L"Dc1.txt", 10}, {L"Dc3\\a.txt", 5}, {L"Dc3\\b.txt", 7}}) {
+        ASSERT_TRUE(WriteFixtureFile(bin + name, size));
+      }
+      // Held open without sharing: neither written nor deleted.
+      ScopedHandle holder(
+          CreateFileW((bin + c.held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(holder.IsValid());
+      RecordingSink sink;
+      EXPECT_FALSE(CleanRecycleBin(L"C:\\", overwrite, nullptr, &sink)) << c.held;
+      EraseTally total = sink.ErasedTotal();
+      EXPECT_EQ(total.count, c.items) << c.held << overwrite;
+      EXPECT_EQ(total.bytes, c.bytes) << c.held << overwrite;
+      holder.Reset();
+      RemoveTree(L"C:\\RECYCLER");
+    }
+  }
+}
+
 TEST_F(RecycleBinTest, ADriveWhoseQueryFailedIsSkippedAndReportedFailed) {
   ASSERT_EQ(Run(false).result, kResultDone);
   // A root the shell could not count, with a name that is not markup.
-  plugin_.SetVolume(L"Q:\\<b>", {kBinQueryFailed, 0, 0});
+  RecycleBinInfo failed;
+  failed.status = kBinQueryFailed;
+  plugin_.SetVolume(L"Q:\\<b>", failed);
   EXPECT_EQ(Run(true).result, kResultDone);
   for (const auto& progress : owner_.progress) {
     EXPECT_EQ(progress.text.find(L"Q:"), std::wstring::npos) << progress.text;
@@ -222,21 +212,6 @@ TEST_F(RecycleBinTest, ItemsTrashedThroughTheShellAreGoneAfterTheErase) {
   }
 }
 
-// The log goes to the current folder: one of the test's own.
-class LogHere {
- public:
-  explicit LogHere(const std::wstring& folder) {
-    GetCurrentDirectoryW(MAX_PATH, previous_);
-    SetCurrentDirectoryW(folder.c_str());
-  }
-  ~LogHere() { SetCurrentDirectoryW(previous_); }
-  LogHere(const LogHere&) = delete;
-  LogHere& operator=(const LogHere&) = delete;
-
- private:
-  wchar_t previous_[MAX_PATH] = L"";
-};
-
 TEST_F(RecycleBinTest, AFolderTheShellLeavesInTheBinFailsTheDrive) {
   TempFolder log_folder;
   LogHere log(log_folder.path());
@@ -249,8 +224,10 @@ TEST_F(RecycleBinTest, AFolderTheShellLeavesInTheBinFailsTheDrive) {
   std::vector<std::wstring> rows = Rows(L"RecycleBinReport");
   ASSERT_EQ(rows.size(), plugin_.Volumes().size() + 2);
   EXPECT_EQ(rows[1].find(L"C:\\|"), 0u) << rows[1];
-  for (size_t i = 1; i + 1 < rows.size(); ++i) {
-    EXPECT_NE(rows[i].find(L"|Failed"), std::wstring::npos) << rows[i];
+  EXPECT_NE(rows[1].find(L"|Failed"), std::wstring::npos) << rows[1];
+  // The other drives had nothing in the bin.
+  for (size_t i = 2; i + 1 < rows.size(); ++i) {
+    EXPECT_NE(rows[i].find(L"|0 B|0|Erased"), std::wstring::npos) << rows[i];
   }
   std::string text = ReadFileBytes(log_folder.Child(kLogFileName));
   EXPECT_NE(text.find("Items left in the recycle bin of C:\\ after ::SHEmptyRecycleBin\r\n"),

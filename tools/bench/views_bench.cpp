@@ -166,7 +166,7 @@ class RecycleBinBench : public CRecycleBinPlugin, public Filled {
     totals = {};
     for (const CString& root : roots) {
       RecycleBinInfo& bin = volumes[root];
-      bin = {erased ? kBinErased : kBinFound, 1 << 20, 100};
+      bin = {erased ? kBinErased : kBinFound, 1 << 20, 100, {{100, 1 << 20}, 0}};
       totals.bytes += bin.bytes;
       totals.items += bin.items;
     }
