@@ -97,7 +97,7 @@ test('after the scan the custom cleaner is listed by its name, as text', async (
   assert.equal(await name.locator('b').count(), 0);
 });
 
-test('a cleaner whose file carries every optional section is listed and finds its file', async () => {
+test('a cleaner whose file has every optional section is listed and finds its file', async () => {
   const name = main.locator(`#pluginname[pluginid="${kSectionsId}"]`);
   await name.waitFor();
   assert.equal(await name.innerText(), kSectionsName);
