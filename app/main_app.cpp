@@ -32,6 +32,17 @@ HWND MainWindowHandle() {
   return main ? main->m_hWnd : nullptr;
 }
 
+// The running copy's main window: of the top-level windows with the product
+// title (its message boxes and print window carry it too), the one that
+// answers the hand-shake with the fixed reply.
+HWND FindRunningCopy(const CString& title, UINT handshake) {
+  for (HWND window = FindWindowExW(nullptr, nullptr, nullptr, title); window;
+       window = FindWindowExW(nullptr, window, nullptr, title)) {
+    if (SendMessageW(window, handshake, 0, 0) == kHandshakeReply) return window;
+  }
+  return nullptr;
+}
+
 bool ContainsSwitch(const wchar_t* command_line, const wchar_t* name) {
   return wcsstr(command_line, name) != nullptr;
 }
@@ -109,8 +120,8 @@ int CMainApp::ExitInstance() {
 }
 
 void CMainApp::ActivatePreviousInstance(bool close) {
-  HWND running = FindWindowW(nullptr, ProductTitle());
-  if (!running || SendMessageW(running, handshakeMessage, 0, 0) != kHandshakeReply) return;
+  HWND running = FindRunningCopy(ProductTitle(), handshakeMessage);
+  if (!running) return;
   if (close) {
     SendMessageW(running, kQuitRequestMessage, 0, 0);
     return;

@@ -160,7 +160,9 @@ int CCustomPlugin::ScanFileRules() {
     if (rule.type == kOneFile) {
       if (!target || !IsPlainFile(*target)) continue;
       ++filesFound;
-      ok = GetFileSizeByPath(*target, &foundBytes);
+      uint64_t size = 0;
+      ok = GetFileSizeByPath(*target, &size);
+      if (ok) foundBytes += size;
     } else if (rule.type == kFolderFiles) {
       ok = target && IsRealFolder(*target) &&
            CountFiles(*target, exclusions, {}, rule.mask, false, &filesFound, &foundBytes);

@@ -10,7 +10,7 @@ constexpr uint64_t kTextBytes = 4;
 constexpr uint64_t kFileRuleBytes = 4 + 4 + 4 + 3 + 16 + 4 + 4 + 4;
 constexpr uint64_t kRegRuleBytes = 5 * 4;
 constexpr uint64_t kTextRecordBytes = 3 * 4;
-constexpr uint64_t kRegRecordBytes = 10 * 4;
+constexpr uint64_t kRegRecordBytes = 8 * 4;
 constexpr uint64_t kListRecordBytes = 3 * 4;
 
 // The item count of a list: 0 for a negative count; false when the bytes left
@@ -71,9 +71,8 @@ bool ReadTextRecord(PluginDataSource& source, PluginTextRecord& record) {
 bool ReadRegRecord(PluginDataSource& source, PluginRegRecord& record) {
   return ReadPluginString(source, &record.key) && ReadPluginString(source, &record.valueName) &&
          ReadPluginInt(source, &record.root) && ReadPluginInt(source, &record.type) &&
-         ReadPluginString(source, &record.pattern) && ReadPluginString(source, &record.text1) &&
-         ReadPluginInt(source, &record.number1) && ReadPluginInt(source, &record.number2) &&
-         ReadPluginString(source, &record.text2) && ReadPluginString(source, &record.text3);
+         ReadPluginString(source, &record.pattern) && ReadPluginString(source, &record.text) &&
+         ReadPluginInt(source, &record.number1) && ReadPluginInt(source, &record.number2);
 }
 
 bool ReadListRecord(PluginDataSource& source, PluginListRecord& record) {

@@ -65,11 +65,9 @@ struct PluginRegRecord {
   int32_t root = 0;
   int32_t type = 0;
   std::wstring pattern;
-  std::wstring text1;
+  std::wstring text;
   int32_t number1 = 0;
   int32_t number2 = 0;
-  std::wstring text2;
-  std::wstring text3;
 };
 
 struct PluginListRecord {

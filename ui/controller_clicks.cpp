@@ -159,8 +159,7 @@ void CUIController::ShowStatisticsWindow() {
 void CUIController::ShowLanguageWindow() {
   CLanguageDlg window(L"Common\\hslanguage_layout.html", language, AfxGetMainWnd());
   if (window.DoModal() != IDOK) return;
-  CString chosen = GetLanguageSettings()->GetLanguage();
-  ChangeLanguage(chosen == L"x_x" ? CString(L"English") : chosen);
+  ChangeLanguage(ShownLanguage(GetLanguageSettings()->GetLanguage()));
 }
 
 void CUIController::ShowDomainListWindow(CDomainListDlg& window) {

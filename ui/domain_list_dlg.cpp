@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr UINT kPrintTemplateId = 250;
 constexpr wchar_t kDeleteCommand[] = L"btDel";
 // The print button of the statistics window serves here too.
 constexpr wchar_t kPrintButton[] = L"btn_stat_print.htm";
@@ -132,8 +131,7 @@ void CDomainListDlg::Print() {
   for (const std::wstring& line : (black_mode_ ? GetBlackList() : GetWhiteList()).lines) {
     text += EscapeHtml(CString(line)) + L"<BR>\r\n";
   }
-  CPrintDlg print(L"Common\\print.html", text, kPrintTemplateId, this);
-  print.DoModal();
+  PrintPage(text, language_, this);
   EndWaitCursor();
 }
 

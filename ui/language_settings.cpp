@@ -11,6 +11,21 @@ namespace {
 
 constexpr wchar_t kNone[] = L"x_x";
 constexpr wchar_t kFallback[] = L"English";
+// Without these the main window cannot be used: the welcome page and the
+// buttons of a scan and an erase.
+constexpr const wchar_t* kNeededFragments[] = {
+    L"welcome_msg.html", L"btn_scannow.html", L"btn_scan.html",  L"btn_cancel.html",
+    L"btn_back.html",    L"btn_erase.html",   L"btn_clean.html", L"btn_finish.html"};
+
+bool HoldsNeededFragments(const CString& folder) {
+  for (const wchar_t* name : kNeededFragments) {
+    const DWORD attributes = GetFileAttributesW(folder + L"\\" + name);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -82,6 +97,12 @@ bool CLanguageSettings::SetLanguage(const CString& name) {
 CLanguageSettings* GetLanguageSettings() {
   static CLanguageSettings settings(kInternationalizationKey);
   return &settings;
+}
+
+CString ShownLanguage(const CString& chosen, const wchar_t* pages_folder) {
+  if (chosen == kNone || !IsPlainFolderName(chosen)) return kFallback;
+  const CString folder = GetProgramPath(pages_folder) + L"\\" + chosen;
+  return HoldsNeededFragments(folder) ? chosen : CString(kFallback);
 }
 
 bool IsPlainFolderName(const CString& name) {

@@ -39,6 +39,11 @@ class CLanguageSettings {
 // The process-wide settings on "SOFTWARE\QuentorEraser\Internationalization".
 CLanguageSettings* GetLanguageSettings();
 
+// The language whose fragments are shown for the chosen one: the chosen
+// folder when it holds the fragments that the main window needs, English when
+// none was chosen ("x_x") or its folder is missing or incomplete.
+CString ShownLanguage(const CString& chosen, const wchar_t* pages_folder = L"html");
+
 // A name that stays inside the folder it is appended to: not empty, no path
 // separators, drive or wildcard characters, not "." and no "..".
 bool IsPlainFolderName(const CString& name);

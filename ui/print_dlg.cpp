@@ -1,6 +1,12 @@
 #include "ui/print_dlg.h"
 
+#include "ui/dialog_page.h"
+#include "ui/message_box.h"
+
 namespace {
+
+constexpr wchar_t kPrintPage[] = L"Common\\print.html";
+constexpr UINT kPrintTemplateId = 250;
 
 constexpr int kOffScreen = 10000;
 constexpr int kWidth = 1000;
@@ -29,7 +35,16 @@ void CPrintDlg::OnDocumentComplete(IDispatch* source, LPCTSTR address) {
     EndWaitCursor();
     return;
   }
-  window->print();
+  const bool printed = SUCCEEDED(window->print());
   EndWaitCursor();
-  EndDialog(1);
+  EndDialog(printed ? 1 : 0);
+}
+
+bool PrintPage(const CString& content, const CString& language, CWnd* parent) {
+  CPrintDlg print(kPrintPage, content, kPrintTemplateId, parent);
+  if (print.DoModal() == 1) return true;
+  ShowMessageBox(parent ? parent->m_hWnd : nullptr,
+                 LoadLanguageFragment(language, L"print_error.html"),
+                 LoadLanguageFragment(language, L"error_caption.html"), MB_ICONERROR);
+  return false;
 }

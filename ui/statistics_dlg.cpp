@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr UINT kPrintTemplateId = 250;
 constexpr int kFirstShownYear = 2000;
 
 CString Size(uint64_t bytes) { return CString(FormatByteSize(bytes)); }
@@ -98,8 +97,7 @@ HRESULT CStatisticsDlg::OnControlClick(IHTMLElement* element) {
     RefreshStatArea();
   } else if (cid == L"btn_print") {
     BeginWaitCursor();
-    CPrintDlg print(L"Common\\print.html", BuildPage(), kPrintTemplateId, this);
-    print.DoModal();
+    PrintPage(BuildPage(), language_, this);
     EndWaitCursor();
     return 1;
   } else if (cid == L"btn_close") {

@@ -32,8 +32,7 @@ std::vector<CString> ReadGroupNames(const CString& text) {
 CUIController::CUIController(CUIControllerOwner* owner, const PluginFactory& factory)
     : owner(owner), schedule(std::make_unique<CScheduler>()) {
   srand(static_cast<unsigned>(time(nullptr)));
-  language = GetLanguageSettings()->GetLanguage();
-  if (language == L"x_x") language = L"English";
+  language = ShownLanguage(GetLanguageSettings()->GetLanguage());
   cleaners = factory(*this);
   LoadCustomPlugins(L"CustomPlugins");
   groupNames =

@@ -10,12 +10,15 @@ import { dirname, join } from 'node:path';
 import {
   endProgram, resetRegistry, saveScreenshot, startProgramWithView, tickOnly,
 } from './program.mjs';
-import { pld } from './pld.mjs';
+import { pld, pldWithEverySection } from './pld.mjs';
 import { reg } from './wine_registry.mjs';
 
 const kPlugins = 'HKLM\\SOFTWARE\\QuentorEraser\\Plugins';
 const kId = 'CuPl_e2e.pld';
 const kName = 'E2E <b>custom</b> cleaner';
+// A second cleaner, from a file that carries every optional section.
+const kSectionsId = 'CuPl_sections.pld';
+const kSectionsName = 'Every section';
 const winePath = (path) => `Z:${path.replaceAll('/', '\\')}`;
 // Values of the test's own below HKEY_CURRENT_USER (root 0x80000001).
 const kValues = 'Software\\QuentorEraserE2E\\Custom';
@@ -61,11 +64,15 @@ before(async () => {
       { key: kValues, value: 'Absent', root: kCurrentUser, type: 0 },
     ],
   }));
+  await writeFile(join(fixture, 'sections.txt'), 'sections');
+  await writeFile(join(copy, 'CustomPlugins', 'sections.pld'),
+      pldWithEverySection(kSectionsName, winePath(join(fixture, 'sections.txt'))));
   for (const name of ['MRU1', 'MRU2', 'Other']) {
     await reg('add', `HKCU\\${kValues}`, '/v', name, '/d', 'x', '/f');
   }
   await tickOnly();
   await reg('add', kPlugins, '/v', kId, '/t', 'REG_DWORD', '/d', '1', '/f');
+  await reg('add', kPlugins, '/v', kSectionsId, '/t', 'REG_DWORD', '/d', '1', '/f');
   process.env.QE_PROGRAM = join(copy, 'QuentorErase.exe');
   ({ program, opened, page, main } = await startProgramWithView());
 });
@@ -73,6 +80,7 @@ before(async () => {
 after(async () => {
   await endProgram(program, opened);
   await reg('delete', kPlugins, '/v', kId, '/f');
+  await reg('delete', kPlugins, '/v', kSectionsId, '/f');
   await reg('delete', 'HKCU\\Software\\QuentorEraserE2E', '/f');
   await resetRegistry();
   if (folder) await rm(folder, { recursive: true, force: true });
@@ -87,6 +95,18 @@ test('after the scan the custom cleaner is listed by its name, as text', async (
   await name.waitFor();
   assert.equal(await name.innerText(), kName);
   assert.equal(await name.locator('b').count(), 0);
+});
+
+test('a cleaner whose file has every optional section is listed and finds its file', async () => {
+  const name = main.locator(`#pluginname[pluginid="${kSectionsId}"]`);
+  await name.waitFor();
+  assert.equal(await name.innerText(), kSectionsName);
+  await name.click();
+  const details = main.locator('#CustomFileRows');
+  await details.waitFor();
+  const rows = await details.locator('tr').allInnerTexts();
+  assert.match(rows[0], /Found: 1 files/);
+  assert.ok(rows.some((row) => row.includes('sections.txt')), rows.join('\n'));
 });
 
 test('the details list the rules and what they found', async () => {
@@ -120,6 +140,7 @@ test('the erase reports erased and failed rules', async () => {
 
 test('the targets are gone and the decoys kept', async () => {
   assert.equal(await exists(join(fixture, 'secret.txt')), false);
+  assert.equal(await exists(join(fixture, 'sections.txt')), false);
   assert.equal(await exists(join(fixture, 'logs', 'a.log')), false);
   assert.equal(await exists(join(fixture, 'logs', 'old')), false);
   assert.equal(await exists(join(fixture, 'logs', 'keep.log')), true);

@@ -7,6 +7,7 @@ import {
   cleanUpAfterEachTest, kNoReminderDue, kTray, mainFrame, openView, probe, resetRegistry,
   startProgram, waitFor, waitForWindow, windowState,
 } from './program.mjs';
+import { reg } from './wine_registry.mjs';
 
 const defer = cleanUpAfterEachTest();
 
@@ -34,6 +35,16 @@ test('a start shows the welcome page in the view', async () => {
   await welcomeShown(page);
   assert.match(await mainFrame(page).locator('#WelcomeMsg').innerText(), /\S/);
   assert.equal(await windowState(), 'visible');
+});
+
+test('a chosen language whose folder is missing shows the English pages', async () => {
+  await resetRegistry();
+  assert.notEqual(await reg('add', 'HKLM\\SOFTWARE\\QuentorEraser\\Internationalization', '/v',
+      'CurrentLanguage', '/d', 'NoSuchLanguage', '/f'), null);
+  const program = await start();
+  const { page } = await view(await program.address());
+  await welcomeShown(page);
+  assert.match(await mainFrame(page).locator('#WelcomeMsg').innerText(), /\S/);
 });
 
 test('a second start brings the running copy to the front and ends', async () => {

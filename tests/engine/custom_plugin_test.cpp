@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "engine/path_macros.h"
 #include "framework/scoped_handle.h"
 #include "htmlview/html_document.h"
@@ -342,6 +344,24 @@ TEST_F(CustomPluginTest, PathsThatAreNotFullAreRefused) {
   EXPECT_TRUE(Exists(Path(L"decoy.txt")));
   EXPECT_FALSE(Exists(Path(L"sub\\x.txt")));
   EXPECT_TRUE(pending.Paths().empty());
+}
+
+// Every rule adds what it found, whatever the order of the rules.
+TEST_F(CustomPluginTest, TheFoundSizeSumsTheRulesInEveryOrder) {
+  MakeFile(L"folder\\a.dat", 30);
+  MakeFile(L"big.dat", 100);
+  MakeFile(L"small.dat", 50);
+  std::vector<PldFileRule> rules = {
+      {AnsiPath(L"big.dat"), 0}, {AnsiPath(L"folder"), 2, "*.dat"}, {AnsiPath(L"small.dat"), 0}};
+  std::vector<size_t> order = {0, 1, 2};
+  do {
+    PldFile file;
+    for (size_t i : order) file.files.push_back(rules[i]);
+    auto plugin = Load(file);
+    EXPECT_EQ(Run(*plugin, false), kResultDone);
+    EXPECT_EQ(plugin->FilesFound(), 3) << order[0] << order[1] << order[2];
+    EXPECT_EQ(plugin->FoundBytes(), 180u) << order[0] << order[1] << order[2];
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 // A single-file rule on a folder neither changes its attributes nor puts it

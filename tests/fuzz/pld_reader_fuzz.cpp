@@ -29,7 +29,7 @@ size_t HeldSize(const CCustomPluginData& data) {
     size += 20 + rule.key.size() + rule.valueName.size() + rule.pattern.size();
   }
   return size + TextSize(data.unusedTexts1) + TextSize(data.unusedTexts2) +
-         TextSize(data.unusedTexts3) + 12 * data.textRecords.size() + 40 * data.regRecords.size() +
+         TextSize(data.unusedTexts3) + 12 * data.textRecords.size() + 32 * data.regRecords.size() +
          12 * data.listRecords.size();
 }
 

@@ -45,6 +45,97 @@ TEST(CustomPluginDataTest, ReadsEveryFieldOfAWholeFile) {
   EXPECT_EQ(data.lastText, L"s15");
 }
 
+// A file laid out by hand, field by field, with every optional section: one
+// piece a section, so that the file can end after any of them.
+const std::vector<std::string>& EverySection() {
+  static const std::vector<std::string> sections = {
+      // 1 marker, 2 name, 3 description, 4 default enabled, 5 ignored INT
+      std::string("\x14\x00\x00\x00", 4) + "[&&^%&A c t i o n##]" +
+          std::string("\x02\x00\x00\x00", 4) + "Hi" + std::string("\x01\x00\x00\x00", 4) + "D" +
+          std::string("\x01", 1) + std::string("\x05\x00\x00\x00", 4),
+      // 6 one file rule: path, type 0, mask, three bytes, 16 bytes, INT, one
+      // exclusion, no other texts
+      std::string("\x01\x00\x00\x00", 4) + std::string("\x06\x00\x00\x00", 4) + "C:\\a.t" +
+          std::string("\x00\x00\x00\x00", 4) + std::string("\x03\x00\x00\x00", 4) + "*.*" +
+          std::string("\x00\x01\x00", 3) + std::string(16, '\x00') +
+          std::string("\x00\x00\x00\x00", 4) + std::string("\x01\x00\x00\x00", 4) +
+          std::string("\x01\x00\x00\x00", 4) + "k" + std::string("\x00\x00\x00\x00", 4),
+      // 7 one registry rule: key, value, root HKEY_CURRENT_USER, type 0, pattern
+      std::string("\x01\x00\x00\x00", 4) + std::string("\x01\x00\x00\x00", 4) + "K" +
+          std::string("\x01\x00\x00\x00", 4) + "V" + std::string("\x01\x00\x00\x80", 4) +
+          std::string("\x00\x00\x00\x00", 4) + std::string("\x00\x00\x00\x00", 4),
+      // 8 to 10, texts; 11, one (STR, STR, INT)
+      std::string("\x01\x00\x00\x00", 4) + std::string("\x02\x00\x00\x00", 4) + "s8" +
+          std::string("\x00\x00\x00\x00", 4) + std::string("\x00\x00\x00\x00", 4) +
+          std::string("\x01\x00\x00\x00", 4) + std::string("\x01\x00\x00\x00", 4) + "a" +
+          std::string("\x01\x00\x00\x00", 4) + "b" + std::string("\x0B\x00\x00\x00", 4),
+      // 12 one (STR, STR, INT, INT, STR, STR, INT, INT)
+      std::string("\x01\x00\x00\x00", 4) + std::string("\x02\x00\x00\x00", 4) + "rk" +
+          std::string("\x02\x00\x00\x00", 4) + "rv" + std::string("\x02\x00\x00\x80", 4) +
+          std::string("\x02\x00\x00\x00", 4) + std::string("\x02\x00\x00\x00", 4) + "p*" +
+          std::string("\x03\x00\x00\x00", 4) + "t12" + std::string("\x07\x00\x00\x00", 4) +
+          std::string("\x08\x00\x00\x00", 4),
+      // 13 one (STR, INT, LIST of STR) with two texts
+      std::string("\x01\x00\x00\x00", 4) + std::string("\x03\x00\x00\x00", 4) + "r13" +
+          std::string("\x0D\x00\x00\x00", 4) + std::string("\x02\x00\x00\x00", 4) +
+          std::string("\x01\x00\x00\x00", 4) + "x" + std::string("\x01\x00\x00\x00", 4) + "y",
+      // 14 INT, then STR
+      std::string("\x0E\x00\x00\x00", 4) + std::string("\x03\x00\x00\x00", 4) + "s14",
+      // 15 STR
+      std::string("\x03\x00\x00\x00", 4) + "s15",
+  };
+  return sections;
+}
+
+// The hand-made file up to and including the piece that ends with section `last`.
+std::string EverySectionUpTo(int last) {
+  std::string bytes;
+  const size_t pieces = static_cast<size_t>(last - 11) + 4;
+  for (size_t i = 0; i < pieces; ++i) bytes += EverySection()[i];
+  return bytes;
+}
+
+TEST(CustomPluginDataTest, AHandMadeFileWithEveryOptionalSectionReadsEachField) {
+  CCustomPluginData data;
+  ASSERT_TRUE(Read(EverySectionUpTo(15), &data));
+  EXPECT_EQ(data.name, L"Hi");
+  ASSERT_EQ(data.fileRules.size(), 1u);
+  EXPECT_EQ(data.fileRules[0].path, L"C:\\a.t");
+  EXPECT_EQ(data.fileRules[0].wipe, 1);
+  EXPECT_EQ(data.fileRules[0].exclusions, std::vector<std::wstring>{L"k"});
+  ASSERT_EQ(data.regRules.size(), 1u);
+  EXPECT_EQ(data.regRules[0].valueName, L"V");
+  EXPECT_EQ(data.unusedTexts1, std::vector<std::wstring>{L"s8"});
+  ASSERT_EQ(data.textRecords.size(), 1u);
+  EXPECT_EQ(data.textRecords[0].number, 11);
+  ASSERT_EQ(data.regRecords.size(), 1u);
+  const PluginRegRecord& record = data.regRecords[0];
+  EXPECT_EQ(record.key, L"rk");
+  EXPECT_EQ(record.valueName, L"rv");
+  EXPECT_EQ(record.root, static_cast<int32_t>(0x80000002));
+  EXPECT_EQ(record.type, 2);
+  EXPECT_EQ(record.pattern, L"p*");
+  EXPECT_EQ(record.text, L"t12");
+  EXPECT_EQ(record.number1, 7);
+  EXPECT_EQ(record.number2, 8);
+  ASSERT_EQ(data.listRecords.size(), 1u);
+  EXPECT_EQ(data.listRecords[0].text, L"r13");
+  EXPECT_EQ(data.listRecords[0].number, 13);
+  EXPECT_EQ(data.listRecords[0].texts, (std::vector<std::wstring>{L"x", L"y"}));
+  EXPECT_EQ(data.trailerInt, 14);
+  EXPECT_EQ(data.trailerText, L"s14");
+  EXPECT_EQ(data.lastText, L"s15");
+}
+
+TEST(CustomPluginDataTest, AHandMadeFileMayEndAfterEachOptionalSection) {
+  for (int last = 11; last <= 15; ++last) {
+    CCustomPluginData data;
+    EXPECT_TRUE(Read(EverySectionUpTo(last), &data)) << last;
+    EXPECT_EQ(data.regRecords.size(), last >= 12 ? 1u : 0u) << last;
+    EXPECT_EQ(data.listRecords.size(), last >= 13 ? 1u : 0u) << last;
+  }
+}
+
 TEST(CustomPluginDataTest, ANewObjectIsEmpty) {
   CCustomPluginData data;
   EXPECT_TRUE(data.fileRules.empty());

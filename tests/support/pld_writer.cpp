@@ -65,8 +65,6 @@ std::string WritePld(const PldFile& file) {
     PutPldText(out, "t1");
     PutPldInt(out, 1);
     PutPldInt(out, 2);
-    PutPldText(out, "t2");
-    PutPldText(out, "t3");
   }
   if (file.lastSection >= 13) {
     PutPldInt(out, 1);

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "tests/support/temp_folder.h"
 #include "tests/ui/controller_fixture.h"
 #include "tests/ui/modal_driver.h"
 #include "tests/ui/shell_recorder.h"
@@ -246,28 +247,54 @@ TEST_F(StatisticsWindowTest, ShowsTheStoredFiguresAlsoWhenOffThenClearsOnClose) 
   EXPECT_FALSE(Stored(std::wstring(kStatisticsKey) + L"\\WinRecUsed", L"AllNum"));
 }
 
+// A language folder beside the binary: English's fragments with a welcome of
+// its own.
+void MakeLanguageFolder(const std::wstring& name, const std::string& welcome) {
+  const std::wstring english = std::wstring(GetProgramFolder()) + L"html\\English\\";
+  const std::wstring folder = std::wstring(GetProgramFolder()) + L"html\\" + name + L"\\";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  for (const std::wstring& file : NamesIn(english)) {
+    if (GetFileAttributesW((english + file).c_str()) & FILE_ATTRIBUTE_DIRECTORY) continue;
+    ASSERT_TRUE(CopyFileW((english + file).c_str(), (folder + file).c_str(), TRUE)) << file;
+  }
+  ASSERT_TRUE(WriteFileBytes(folder + L"welcome_msg.html", welcome));
+}
+
+// The language window's choice of a listed language: its fragments when its
+// folder is there, English's when it is missing.
 TEST_F(ControllerTest, AnAppliedLanguageRedrawsThePage) {
   const std::wstring key = kInternationalizationKey;
-  DWORD count = 2;
+  const std::wstring pseudo = std::wstring(GetProgramFolder()) + L"html\\Pseudo";
+  RemoveTree(pseudo);
+  MakeLanguageFolder(L"Pseudo", "Pseudo welcome");
+  DWORD count = 3;
   ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, key, L"LanguageNumber", REG_DWORD, &count,
                                  sizeof(count)));
   ASSERT_TRUE(WriteRegistryText(HKEY_LOCAL_MACHINE, key, L"Item1", L"English"));
   ASSERT_TRUE(WriteRegistryText(HKEY_LOCAL_MACHINE, key, L"Item2", L"Pseudo"));
-  ASSERT_FALSE(Html(L"WelcomeMsg").IsEmpty());
-  {
-    ModalDriver driver([](CHtmlPageDlg& window) {
-      ClickCommand(window, L"rbLang1");
+  ASSERT_TRUE(WriteRegistryText(HKEY_LOCAL_MACHINE, key, L"Item3", L"Missing"));
+  const CString english_welcome = Html(L"WelcomeMsg");
+  ASSERT_FALSE(english_welcome.IsEmpty());
+  auto apply = [this](const wchar_t* row) {
+    ModalDriver driver([row](CHtmlPageDlg& window) {
+      ClickCommand(window, row);
       ClickCommand(window, L"btn_apply");
     });
     EXPECT_EQ(Click(L"btn_hslanguage"), 0);
-  }
+  };
+  apply(L"rbLang1");
   EXPECT_EQ(controller_->GetLanguage(), L"Pseudo");
   EXPECT_EQ(ReadRegistryText(HKEY_LOCAL_MACHINE, key, L"CurrentLanguage"), L"Pseudo");
-  // The pseudo language has no fragments.
-  EXPECT_TRUE(Html(L"WelcomeMsg").IsEmpty());
+  EXPECT_EQ(Html(L"WelcomeMsg"), L"Pseudo welcome");
+
+  apply(L"rbLang2");
+  EXPECT_EQ(ReadRegistryText(HKEY_LOCAL_MACHINE, key, L"CurrentLanguage"), L"Missing");
+  EXPECT_EQ(controller_->GetLanguage(), L"English");
+  EXPECT_EQ(Html(L"WelcomeMsg"), english_welcome);
 
   EXPECT_TRUE(GetLanguageSettings()->SetLanguage(L"English"));
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.c_str());
+  RemoveTree(pseudo);
 }
 
 }  // namespace

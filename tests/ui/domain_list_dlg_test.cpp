@@ -196,6 +196,18 @@ TEST_F(DomainListDlgTest, TheBlackListIsReplacedByADownloadOnly) {
   EXPECT_FALSE(window.IsBlackMode());
 }
 
+TEST_F(DomainListDlgTest, APrintThatCouldNotRunIsSaid) {
+  GetBlackList().lines = {L"ads.example"};
+  ModalDriver driver([&](CHtmlPageDlg& window) {
+    // With no browser showing the view the print cannot run.
+    ClickCommand(window, L"btn_print");
+    window.EndDialog(IDCANCEL);
+  });
+  CDomainListDlg window(true, L"Common\\domlist_layout.html", L"English", nullptr);
+  window.DoModal();
+  EXPECT_EQ(boxes, std::vector<std::wstring>{L"Quentor Erase|The page could not be printed.|16"});
+}
+
 TEST_F(DomainListDlgTest, ALanguageChangeReloadsTheButtonsAndTheWhitePageAtOnce) {
   GetBlackList().lines = {L"ads.example"};
   CString buttons;

@@ -62,6 +62,29 @@ TEST_F(LanguageSettingsTest, ANameThatIsNotAPlainFolderGivesEnglish) {
   }
 }
 
+// The fragments are shown from the chosen folder only when it holds what the
+// main window needs; else from English.
+TEST(ShownLanguage, AMissingOrIncompleteFolderGivesEnglish) {
+  const std::vector<std::wstring> needed = {
+      L"welcome_msg.html", L"btn_scannow.html", L"btn_scan.html",  L"btn_cancel.html",
+      L"btn_back.html",    L"btn_erase.html",   L"btn_clean.html", L"btn_finish.html"};
+  TempFolder pages;
+  for (const wchar_t* folder : {L"Whole", L"Partial"}) {
+    ASSERT_TRUE(CreateDirectoryW(pages.Child(folder).c_str(), nullptr));
+    for (const std::wstring& name : needed) {
+      ASSERT_TRUE(WriteFileBytes(pages.Child(std::wstring(folder) + L"\\" + name), "x"));
+    }
+  }
+  ASSERT_TRUE(DeleteFileW(pages.Child(L"Partial\\btn_scannow.html").c_str()));
+  const wchar_t* folder = pages.path().c_str();
+  EXPECT_EQ(ShownLanguage(L"Whole", folder), L"Whole");
+  EXPECT_EQ(ShownLanguage(L"Partial", folder), L"English");
+  EXPECT_EQ(ShownLanguage(L"Missing", folder), L"English");
+  EXPECT_EQ(ShownLanguage(CString(std::wstring(300, L'W')), folder), L"English");
+  EXPECT_EQ(ShownLanguage(L"x_x", folder), L"English");
+  EXPECT_EQ(ShownLanguage(L"..", folder), L"English");
+}
+
 TEST(IsPlainFolderName, AcceptsOnlyNamesThatStayInTheirFolder) {
   for (const wchar_t* name : {L"English", L"Deutsch", L"Portugu\x00EAs", L"x_x", L"zh-CN"}) {
     EXPECT_TRUE(IsPlainFolderName(name)) << name;

@@ -7,6 +7,8 @@
 
 #include "tests/support/child_process.h"
 #include "tests/ui/modal_driver.h"
+#include "ui/main_dlg.h"
+#include "ui/message_box_dlg.h"
 #include "ui/registry_keys.h"
 
 namespace {
@@ -66,6 +68,78 @@ TEST(MainAppTest, AStartWhoseMainWindowCannotBeCreatedEndsWithAnError) {
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\QuentorEraser\\Plugins", L"IEHistory");
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\QuentorEraser\\Plugins", L"IECookies");
   RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kProductKey, L"StatisticsEnabled");
+}
+
+// A second start of the program with the argument as its command line.
+QE_CHILD_ROUTINE(SecondStart) {
+  CMainApp app;
+  return AfxWinMain(GetModuleHandleW(nullptr), argument.c_str());
+}
+
+// Stands for the running copy's main window: the product title, the fixed
+// reply to the hand-shake, and the quit requests counted.
+int quit_requests = 0;
+
+LRESULT CALLBACK RunningCopyProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == RegisterWindowMessageW(kHandshakeMessageName)) return kHandshakeReply;
+  if (message == kQuitRequestMessage) ++quit_requests;
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+struct WindowDeleter {
+  void operator()(HWND window) const { DestroyWindow(window); }
+};
+using ScopedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
+
+ScopedWindow MakeRunningCopyWindow() {
+  WNDCLASSW window_class = {};
+  window_class.lpfnWndProc = &RunningCopyProc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = L"QuentorEraseTestsRunningCopy";
+  RegisterClassW(&window_class);
+  return ScopedWindow(CreateWindowExW(0, window_class.lpszClassName, L"Quentor Erase", WS_POPUP, 0,
+                                      0, 10, 10, nullptr, nullptr, window_class.hInstance,
+                                      nullptr));
+}
+
+// Runs the messages sent to this thread until the process ends; its exit code.
+DWORD WaitAnsweringSentMessages(const ScopedHandle& process) {
+  constexpr ULONGLONG kHangMs = 60000;
+  const ULONGLONG end = GetTickCount64() + kHangMs;
+  HANDLE handle = process.Get();
+  while (GetTickCount64() < end) {
+    if (MsgWaitForMultipleObjects(1, &handle, FALSE, 100, QS_SENDMESSAGE) == WAIT_OBJECT_0) {
+      DWORD code = ~0u;
+      GetExitCodeProcess(handle, &code);
+      return code;
+    }
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+  return ~0u;
+}
+
+// A message box of the running copy bears the product title too: the second
+// start still reaches the main window.
+TEST(MainAppTest, TheHandOverReachesTheMainWindowWhileAMessageBoxIsOpen) {
+  ScopedHandle mutex(CreateMutexW(nullptr, TRUE, kInstanceMutexName));
+  ASSERT_TRUE(mutex.IsValid());
+  ScopedWindow running = MakeRunningCopyWindow();
+  ASSERT_TRUE(running);
+  quit_requests = 0;
+  DWORD exit_code = 0;
+  CString box_caption;
+  ModalDriver driver([&](CHtmlPageDlg& box) {
+    box_caption = box.GetWindowText();
+    exit_code = WaitAnsweringSentMessages(StartChild(L"SecondStart", L"/emergencyclose"));
+    box.EndDialog(IDOK);
+  });
+  ShowMessageBoxInView(running.get(), L"Open while the second copy starts.", L"Quentor Erase",
+                       MB_OK);
+  ReleaseMutex(mutex.Get());
+  EXPECT_EQ(box_caption, L"Quentor Erase");
+  EXPECT_EQ(exit_code, 1u);
+  EXPECT_EQ(quit_requests, 1);
 }
 
 }  // namespace

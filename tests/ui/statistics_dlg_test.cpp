@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/modal_driver.h"
+#include "ui/message_box.h"
 
 namespace {
+
+std::vector<std::wstring> boxes;
+int RecordBox(HWND, const CString& text, const CString& caption, UINT) {
+  boxes.push_back(caption.str() + L"|" + text.str());
+  return IDOK;
+}
 
 PluginStatistics Record(int32_t all, uint64_t all_size, int32_t today, uint64_t today_size,
                         int32_t last, uint64_t last_size) {
@@ -113,12 +120,16 @@ TEST_F(StatisticsDlgTest, ClearingZeroesTheCopiesAtOnceAndPrintingKeepsTheWindow
     ClickCommand(window, L"btn_clean");
     ClickCommand(window, L"btn_clean");
     after_clear = Cells(window.GetElement(L"StatArea")->get_innerHTML());
-    // With no browser showing the view the print window ends at once.
+    // With no browser showing the view the print cannot run: a box says so.
     print_result = *window.DispatchClick(FindCommand(window, L"btn_print").Get());
     CloseWithButton(window);
   });
+  boxes.clear();
+  SetMessageBoxHandler(&RecordBox);
   CStatisticsDlg window = Window();
   window.DoModal();
+  SetMessageBoxHandler(nullptr);
+  EXPECT_EQ(boxes, std::vector<std::wstring>{L"Quentor Erase|The page could not be printed."});
   EXPECT_TRUE(window.IsCleared());
   for (const PluginStatistics& record : records_) {
     EXPECT_EQ(record.AllNum, 0);
