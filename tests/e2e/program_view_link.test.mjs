@@ -62,18 +62,19 @@ async function startWithBrowserStub() {
   const child = spawn(process.env.QE_WINE_RUN, [process.env.QE_WINEPREFIX, process.env.QE_PROGRAM],
       { env, stdio: 'ignore' });
   const exited = new Promise((resolve) => child.once('exit', resolve));
-  defer(async () => {
+  const exit = async () => {
     if (child.exitCode === null) await probe('command', String(kCommand.exit)).catch(() => '');
-    await exited;
-  });
+    return exited;
+  };
+  defer(exit);
   const commandLine = await waitFor(() => readFile(log, 'utf8').catch(() => ''),
       'the browser to be started', 90000);
-  return commandLine.trim();
+  return { commandLine: commandLine.trim(), exit };
 }
 
 test('the browser gets a start page of the user alone; its command line opens nothing', async () => {
   await resetRegistry();
-  const commandLine = await startWithBrowserStub();
+  const { commandLine, exit } = await startWithBrowserStub();
   const start = prefixFile(commandLine.match(/--app=(file:\S+)/)[1]);
   const html = await readFile(start, 'utf8');
   const { port, token } = startPageForm(html);
@@ -101,6 +102,9 @@ test('the browser gets a start page of the user alone; its command line opens no
   const again = await postToken(port, token);
   assert.equal(again.status, 403);
   assert.equal(again.headers['set-cookie'], undefined);
+
+  assert.equal(await exit(), 1);
+  await assert.rejects(stat(dirname(start)), { code: 'ENOENT' }, 'the program removes its start page');
 });
 
 test('a second opening says the window is open in another tab; a reload keeps it', async () => {
