@@ -210,11 +210,11 @@ void ViewHost::Flush() {
 
 void ViewHost::OpenView() {
   if (!server_ || opening_) return;
-  std::string address = server_->NewOpenAddress();
-  if (address.empty()) return;
+  std::string token = server_->NewOpenToken();
+  if (token.empty()) return;
   opening_ = true;
   SetTimer(tasks_->hwnd(), kOpeningTimer, kOpeningDelayMs, nullptr);
-  OpenViewAddress(address);
+  OpenViewWithToken(server_->port(), token);
 }
 
 bool ViewHost::OpenInNewTab(const std::wstring& address) {

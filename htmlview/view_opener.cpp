@@ -3,29 +3,17 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <shlwapi.h>
 
 #include <array>
+#include <cwchar>
 
-#include "framework/scoped_handle.h"
-#include "htmlview/utf8.h"
+#include "htmlview/user_only_files.h"
+#include "htmlview/view_pages.h"
 
 namespace {
 
-bool WriteAddressFile(const std::wstring& path, const std::string& address) {
-  const std::wstring partial = path + L".partial";
-  {
-    ScopedHandle file(CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    if (!file.IsValid() ||
-        !WriteFile(file.Get(), address.data(), static_cast<DWORD>(address.size()), &written,
-                   nullptr) ||
-        written != address.size()) {
-      return false;
-    }
-  }
-  return MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-}
+constexpr wchar_t kStartFileName[] = L"start.html";
 
 std::wstring EnvironmentValue(const wchar_t* name) {
   std::wstring value(MAX_PATH, L'\0');
@@ -61,6 +49,46 @@ std::wstring FindAppWindowBrowser() {
   return std::wstring();
 }
 
+// The program's own folder for its start page in the user's temporary
+// folder, made on first use and removed with what it holds at exit.
+class StartFolder {
+ public:
+  StartFolder() {
+    wchar_t temp[MAX_PATH + 1] = L"";
+    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+    if (length == 0 || length > MAX_PATH) return;
+    const std::wstring stem =
+        std::wstring(temp) + L"QuentorErase-view-" + std::to_wstring(GetCurrentProcessId());
+    // A name already taken belongs to someone else: never into it.
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      std::wstring path = stem + L"-" + std::to_wstring(attempt);
+      if (CreateUserOnlyFolder(path)) path_ = std::move(path);
+    }
+  }
+  ~StartFolder() {
+    if (path_.empty()) return;
+    DeleteFileW(StartFile().c_str());
+    RemoveDirectoryW(path_.c_str());
+  }
+  StartFolder(const StartFolder&) = delete;
+  StartFolder& operator=(const StartFolder&) = delete;
+
+  // Empty when the folder could not be made.
+  std::wstring StartFile() const { return path_.empty() ? path_ : path_ + L"\\" + kStartFileName; }
+
+ private:
+  std::wstring path_;
+};
+
+std::wstring FileAddress(const std::wstring& path) {
+  // "file:///" and the path, each character escaped at the most.
+  std::wstring address(path.size() * 3 + 16, L'\0');
+  DWORD size = static_cast<DWORD>(address.size());
+  if (FAILED(UrlCreateFromPathW(path.c_str(), address.data(), &size, 0))) return std::wstring();
+  address.resize(wcslen(address.c_str()));
+  return address;
+}
+
 bool StartAppWindow(const std::wstring& browser, const std::wstring& address) {
   std::wstring command = L"\"" + browser + L"\" --app=" + address;
   STARTUPINFOW startup = {};
@@ -77,14 +105,19 @@ bool StartAppWindow(const std::wstring& browser, const std::wstring& address) {
 
 }  // namespace
 
-void OpenViewAddress(const std::string& address) {
-  std::wstring address_file = EnvironmentValue(kViewAddressFileVariable);
-  if (!address_file.empty()) {
-    WriteAddressFile(address_file, address);
+void OpenViewWithToken(unsigned short port, const std::string& token) {
+  const std::wstring start_file = EnvironmentValue(kViewStartFileVariable);
+  const std::wstring address_file = EnvironmentValue(kViewAddressFileVariable);
+  if (!start_file.empty() || !address_file.empty()) {
+    if (!start_file.empty()) WriteUserOnlyFile(start_file, ViewStartPage(port, token));
+    if (!address_file.empty()) WriteUserOnlyFile(address_file, ViewOpenAddress(port, token));
     return;
   }
-  const std::wstring wide_address = FromUtf8(address);
-  std::wstring browser = FindAppWindowBrowser();
-  if (!browser.empty() && StartAppWindow(browser, wide_address)) return;
-  ShellExecuteW(nullptr, L"open", wide_address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  static StartFolder folder;
+  const std::wstring file = folder.StartFile();
+  if (file.empty() || !WriteUserOnlyFile(file, ViewStartPage(port, token))) return;
+  const std::wstring address = FileAddress(file);
+  const std::wstring browser = FindAppWindowBrowser();
+  if (!address.empty() && !browser.empty() && StartAppWindow(browser, address)) return;
+  ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

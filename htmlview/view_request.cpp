@@ -82,6 +82,25 @@ ViewRouteResult RouteWithCookie(std::string_view method, std::string_view path) 
   return result;
 }
 
+// The start page is a local file: its form posts with the origin "null",
+// which no other request may show.
+ViewRouteResult RouteOpen(const ViewRequest& request, std::string_view query, unsigned short port) {
+  if (request.method == "POST") {
+    if (request.origin != "null" && !IsOwnOrigin(request.origin, port)) {
+      return Result(ViewRoute::kRefused);
+    }
+    return Result(ViewRoute::kOpenForm);
+  }
+  if (!IsOwnOrigin(request.origin, port)) return Result(ViewRoute::kRefused);
+  if (request.method != "GET") return Result(ViewRoute::kMethodNotAllowed);
+  if (query.substr(0, kTokenParameter.size()) != kTokenParameter) {
+    return Result(ViewRoute::kRefused);
+  }
+  ViewRouteResult result = Result(ViewRoute::kOpen);
+  result.token = query.substr(kTokenParameter.size());
+  return result;
+}
+
 }  // namespace
 
 std::string ViewSession::CookieName() const { return "qe_view_" + std::to_string(port); }
@@ -165,24 +184,15 @@ std::string_view ContentTypeFor(std::string_view file) {
 }
 
 ViewRouteResult RouteViewRequest(const ViewRequest& request, const ViewSession& session) {
-  if (!IsOwnHost(request.host, session.port) || !IsOwnOrigin(request.origin, session.port)) {
-    return Result(ViewRoute::kRefused);
-  }
+  if (!IsOwnHost(request.host, session.port)) return Result(ViewRoute::kRefused);
   std::string_view target = request.target;
   size_t query_start = target.find('?');
   std::string_view path = target.substr(0, query_start);
   std::string_view query =
       query_start == std::string_view::npos ? std::string_view() : target.substr(query_start + 1);
 
-  if (path == kOpenPath) {
-    if (request.method != "GET") return Result(ViewRoute::kMethodNotAllowed);
-    if (query.substr(0, kTokenParameter.size()) != kTokenParameter) {
-      return Result(ViewRoute::kRefused);
-    }
-    ViewRouteResult result = Result(ViewRoute::kOpen);
-    result.token = query.substr(kTokenParameter.size());
-    return result;
-  }
+  if (path == kOpenPath) return RouteOpen(request, query, session.port);
+  if (!IsOwnOrigin(request.origin, session.port)) return Result(ViewRoute::kRefused);
   if (!HasSessionCookie(request.cookie, session.CookieName(), session.cookie_value)) {
     return Result(ViewRoute::kRefused);
   }
@@ -193,5 +203,14 @@ ViewRouteResult RouteViewRequest(const ViewRequest& request, const ViewSession& 
 
 bool RouteTakesBody(ViewRoute route) {
   return route == ViewRoute::kClick || route == ViewRoute::kState || route == ViewRoute::kClose ||
-         route == ViewRoute::kPrinted;
+         route == ViewRoute::kPrinted || route == ViewRoute::kOpenForm;
+}
+
+std::string OpenFormToken(std::string_view body) {
+  if (body.substr(0, kTokenParameter.size()) != kTokenParameter) return std::string();
+  body.remove_prefix(kTokenParameter.size());
+  for (char c : body) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::string();
+  }
+  return std::string(body);
 }

@@ -22,6 +22,7 @@ enum class ViewRoute {
   kNotFound,
   kMethodNotAllowed,
   kOpen,        // GET /open?token=...: token exchange
+  kOpenForm,    // POST /open with "token=..." as its body: the start page's exchange
   kShell,       // GET /
   kStaticFile,  // GET of a file of the page folder
   kEvents,      // GET /api/events (server-sent events)
@@ -34,7 +35,7 @@ enum class ViewRoute {
 struct ViewRouteResult {
   ViewRoute route = ViewRoute::kNotFound;
   std::string file;            // kStaticFile: path relative to the page folder, '/' separated
-  std::string token;           // kOpen: the token offered
+  std::string token;           // kOpen: the token offered (kOpenForm: see OpenFormToken)
   bool authenticated = false;  // the request showed the session cookie to our Host and Origin
 };
 
@@ -46,8 +47,10 @@ struct ViewSession {
 };
 
 ViewRouteResult RouteViewRequest(const ViewRequest& request, const ViewSession& session);
-// The routes whose request body is read: the POSTs of the API.
+// The routes whose request body is read: the POSTs of the API and kOpenForm.
 bool RouteTakesBody(ViewRoute route);
+// The token of a kOpenForm body ("token=" and the token); empty when there is none.
+std::string OpenFormToken(std::string_view body);
 
 // Each check on its own, for the router and its tests.
 bool IsOwnHost(std::string_view host, unsigned short port);

@@ -22,6 +22,7 @@
 
 #include "htmlview/utf8.h"
 #include "htmlview/view_connections.h"
+#include "htmlview/view_pages.h"
 #include "htmlview/view_request.h"
 
 namespace asio = boost::asio;
@@ -38,8 +39,14 @@ namespace {
 // 256 KiB holds about 3,700 changed boxes: every row of a details table of
 // thousands of sites ticked before one answer comes.
 constexpr size_t kBodyLimit = 256 * 1024;
+// A token posted by the start page, from a browser without the cookie.
+constexpr size_t kOpenFormLimit = 256;
 constexpr auto kTokenLifetime = std::chrono::minutes(5);
 constexpr size_t kMaxPendingTokens = 8;
+// Redeemed tokens are remembered to tell a second opening from a stale link.
+constexpr size_t kMaxUsedTokens = 8;
+
+enum class TokenCheck { kTaken, kUsed, kUnknown };
 
 constexpr const char* kSecurityHeaders[][2] = {
     {"Content-Security-Policy",
@@ -137,7 +144,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  private:
   void ReadHeader();
   void Route();
-  void ReadBody(ViewRouteResult route);
+  void ReadBody(ViewRouteResult route, size_t limit);
+  void Open(const std::string& token, bool posted);
   void Handle(const ViewRouteResult& route, const std::string& body);
   void Reply(http::status status, std::string body = std::string(),
              std::string_view content_type = "text/plain; charset=utf-8");
@@ -184,14 +192,14 @@ class ServerImpl final : public ViewServer {
 
   unsigned short port() const override { return session_.port; }
 
-  std::string NewOpenAddress() override {
+  std::string NewOpenToken() override {
     std::string token = RandomHex(16);
     if (token.empty()) return std::string();
     std::lock_guard lock(mutex_);
     DropOldTokens();
     if (tokens_.size() >= kMaxPendingTokens) tokens_.pop_front();
     tokens_.push_back({token, std::chrono::steady_clock::now()});
-    return "http://127.0.0.1:" + std::to_string(session_.port) + "/open?token=" + token;
+    return token;
   }
 
   void Broadcast(std::vector<ServerEvent> events) override { Queue(0, std::move(events)); }
@@ -213,16 +221,22 @@ class ServerImpl final : public ViewServer {
     sessions_.erase(connection);
   }
 
-  bool TakeToken(const std::string& offered) {
+  TokenCheck TakeToken(const std::string& offered) {
     std::lock_guard lock(mutex_);
     DropOldTokens();
+    if (offered.empty()) return TokenCheck::kUnknown;
     for (auto token = tokens_.begin(); token != tokens_.end(); ++token) {
       if (SecretsEqual(token->text, offered)) {
+        if (used_tokens_.size() >= kMaxUsedTokens) used_tokens_.pop_front();
+        used_tokens_.push_back(std::move(token->text));
         tokens_.erase(token);
-        return true;
+        return TokenCheck::kTaken;
       }
     }
-    return false;
+    for (const std::string& used : used_tokens_) {
+      if (SecretsEqual(used, offered)) return TokenCheck::kUsed;
+    }
+    return TokenCheck::kUnknown;
   }
 
   void OpenStream(tcp::socket socket, ConnectionSlot slot) {
@@ -324,8 +338,9 @@ class ServerImpl final : public ViewServer {
   const std::wstring folder_;
   ViewServerListener* const listener_;
 
-  std::mutex mutex_;  // guards tokens_, outbox_ and drain_posted_
+  std::mutex mutex_;  // guards tokens_, used_tokens_, outbox_ and drain_posted_
   std::deque<Token> tokens_;
+  std::deque<std::string> used_tokens_;
   std::deque<OutboxItem> outbox_;
   bool drain_posted_ = false;
 
@@ -418,22 +433,23 @@ void HttpSession::Route() {
   if (route.authenticated) server_->Authenticate(slot_);
   // Only the cookie's holder keeps the connection, and only with no body left unread.
   keep_alive_ = message.keep_alive() && route.authenticated && header_->is_done();
-  if (!route.authenticated || !RouteTakesBody(route.route)) return Handle(route, std::string());
-  if (header_->content_length().value_or(0) > kBodyLimit) {
+  if (!RouteTakesBody(route.route)) return Handle(route, std::string());
+  const size_t limit = route.authenticated ? kBodyLimit : kOpenFormLimit;
+  if (header_->content_length().value_or(0) > limit) {
     keep_alive_ = false;
     return Reply(http::status::payload_too_large, "Payload too large");
   }
-  ReadBody(std::move(route));
+  ReadBody(std::move(route), limit);
 }
 
-void HttpSession::ReadBody(ViewRouteResult route) {
+void HttpSession::ReadBody(ViewRouteResult route, size_t limit) {
   request_.emplace(std::move(*header_));
-  request_->body_limit(kBodyLimit);
+  request_->body_limit(limit);
   stream_.expires_after(server_->limits().deadline);
   http::async_read(stream_, buffer_, *request_,
                    [self = shared_from_this(), route](beast::error_code error, size_t) {
                      if (error) return;
-                     self->keep_alive_ = self->request_->get().keep_alive();
+                     self->keep_alive_ = route.authenticated && self->request_->get().keep_alive();
                      self->Handle(route, self->request_->get().body());
                    });
 }
@@ -449,16 +465,10 @@ void HttpSession::Handle(const ViewRouteResult& route, const std::string& body) 
       return Reply(http::status::not_found, "Not found");
     case ViewRoute::kMethodNotAllowed:
       return Reply(http::status::method_not_allowed, "Method not allowed");
-    case ViewRoute::kOpen: {
-      if (!server_->TakeToken(route.token)) return Reply(http::status::forbidden, "Forbidden");
-      auto response =
-          std::make_shared<http::response<http::string_body>>(http::status::see_other, version_);
-      response->set(http::field::location, "/");
-      response->set(http::field::set_cookie, server_->session().CookieName() + "=" +
-                                                 server_->session().cookie_value +
-                                                 "; Path=/; HttpOnly; SameSite=Strict");
-      return Write(response);
-    }
+    case ViewRoute::kOpen:
+      return Open(route.token, false);
+    case ViewRoute::kOpenForm:
+      return Open(OpenFormToken(body), true);
     case ViewRoute::kShell:
     case ViewRoute::kStaticFile: {
       std::string file = route.route == ViewRoute::kShell ? "Common/shell.html" : route.file;
@@ -496,6 +506,32 @@ void HttpSession::Handle(const ViewRouteResult& route, const std::string& body) 
       break;
   }
   Reply(http::status::bad_request, "Bad request");
+}
+
+// A token typed as an address is answered with a redirect; one posted by the
+// start page with a page that moves on by itself (see ViewEnterPage).
+void HttpSession::Open(const std::string& token, bool posted) {
+  constexpr std::string_view kHtml = "text/html; charset=utf-8";
+  switch (server_->TakeToken(token)) {
+    case TokenCheck::kUsed:
+      return Reply(http::status::forbidden, ViewLinkRefusedPage(LinkRefusal::kUsed), kHtml);
+    case TokenCheck::kUnknown:
+      return Reply(http::status::forbidden, ViewLinkRefusedPage(LinkRefusal::kUnknown), kHtml);
+    case TokenCheck::kTaken:
+      break;
+  }
+  auto response = std::make_shared<http::response<http::string_body>>(
+      posted ? http::status::ok : http::status::see_other, version_);
+  if (posted) {
+    response->set(http::field::content_type, std::string(kHtml));
+    response->body() = ViewEnterPage();
+  } else {
+    response->set(http::field::location, "/");
+  }
+  response->set(http::field::set_cookie, server_->session().CookieName() + "=" +
+                                             server_->session().cookie_value +
+                                             "; Path=/; HttpOnly; SameSite=Strict");
+  Write(response);
 }
 
 void HttpSession::Reply(http::status status, std::string body, std::string_view content_type) {

@@ -45,8 +45,9 @@ class ViewServer {
   virtual ~ViewServer() = default;
 
   virtual unsigned short port() const = 0;
-  // A fresh address with a one-time token that buys the session cookie.
-  virtual std::string NewOpenAddress() = 0;
+  // A fresh one-time token that buys the session cookie, at "/open" (see
+  // view_pages.h); empty when no random number could be had.
+  virtual std::string NewOpenToken() = 0;
   // Events reach the shells in the order of these calls, from any thread.
   virtual void Broadcast(std::vector<ServerEvent> events) = 0;
   // The first events a newly connected shell gets; later broadcasts follow.

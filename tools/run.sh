@@ -1,10 +1,11 @@
 #!/bin/sh
 # The run command: installs what is missing, builds the program and starts it
 # under Wine, in a prefix of its own (build/run-prefix; WINEPREFIX overrides).
-# Each time the program shows its view, the view opens in Chromium as an app
-# window with a fresh profile (xdg-open when there is no Chromium). With no
-# display the program runs on a virtual one and the view's address is
-# printed instead. Arguments go to the program.
+# Each time the program shows its view, its start page (which hands the
+# program's one-time token to the view, so no token stands on a command line)
+# opens in Chromium as an app window with a fresh profile (xdg-open when there
+# is no Chromium). With no display the program runs on a virtual one and the
+# view's address is printed instead. Arguments go to the program.
 #   run.sh --sample [ARGS...]  first seeds the default prefix with traces for
 #                              every cleaner (tests/e2e/sample.mjs) and runs
 #                              a copy of the program with a custom cleaner
@@ -23,12 +24,19 @@ if [ "${1:-}" = "--sample" ]; then
 fi
 
 tools/install-deps.sh
-tools/build.sh win
+# The program alone (and the probe that seeds the sample): tools/test.sh
+# builds the tests.
+if [ -n "$sample" ]; then
+  tools/build.sh win QuentorErase e2e_probe
+else
+  tools/build.sh win QuentorErase
+fi
 
 prefix="${WINEPREFIX:-$PWD/build/run-prefix}"
 program="build/win/bin/QuentorErase.exe"
 session=$(mktemp -d "${TMPDIR:-/tmp}/quentor-erase.XXXXXX")
 address_file="$session/address.txt"
+start_file="$session/start.html"
 program_pid=""
 browsers=""
 
@@ -48,15 +56,12 @@ open_view() {
     [ "$(id -u)" -ne 0 ] || sandbox="--no-sandbox"
     profile=$(mktemp -d "$session/profile.XXXXXX")
     chromium $sandbox --user-data-dir="$profile" --no-first-run --no-default-browser-check \
-      --app="$1" >/dev/null 2>&1 &
+      --app="file://$start_file" >/dev/null 2>&1 &
     browsers="$browsers $!"
-  elif ! xdg-open "$1" >/dev/null 2>&1; then
+  elif ! xdg-open "$start_file" >/dev/null 2>&1; then
     echo "The view: $1"
   fi
 }
-
-display=""
-[ -n "${DISPLAY:-}" ] || display="xvfb-run -a"
 
 # A new prefix is made quietly first; its wineserver, started without the
 # display, must end before the program starts.
@@ -77,10 +82,20 @@ if [ -n "$sample" ]; then
   program="$copy/QuentorErase.exe"
 fi
 echo "Starting $program under Wine (prefix $prefix)"
-# The program writes each new address of its view into this file (a Wine path).
-QE_VIEW_ADDRESS_FILE="Z:$(printf '%s' "$address_file" | tr '/' '\\')"
-export QE_VIEW_ADDRESS_FILE
-$display tools/wine-run.sh "$prefix" "$program" "$@" &
+# For each opening of its view the program writes the start page, then the
+# address, into these files (Wine paths), each readable by the user alone.
+wine_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+QE_VIEW_START_FILE=$(wine_path "$start_file")
+QE_VIEW_ADDRESS_FILE=$(wine_path "$address_file")
+export QE_VIEW_START_FILE QE_VIEW_ADDRESS_FILE
+if [ -n "${DISPLAY:-}" ]; then
+  tools/wine-run.sh "$prefix" "$program" "$@" &
+else
+  # Wine's own processes outlive the program for a moment: they are waited
+  # for before the virtual display goes, or they report its loss.
+  xvfb-run -a sh -c 'status=0; tools/wine-run.sh "$0" "$@" || status=$?
+    WINEPREFIX="$0" timeout 10 wineserver -w; exit $status' "$prefix" "$program" "$@" &
+fi
 program_pid=$!
 
 shown=""

@@ -5,12 +5,16 @@
 // inserted only as HTML that the program sent; captions are set as text.
 (() => {
   const desktop = document.getElementById('qe-desktop');
+  const notice = document.getElementById('qe-notice');
   const panels = new Map();
   const pendingClicks = new Map();
   const patchedAt = new WeakMap();
   let screenArea = { left: 0, top: 0, width: 1280, height: 1024 };
   let nextClick = 1;
   let patchCount = 0;
+  // The program's state as the page last learnt it: before its first
+  // snapshot, connected, or gone.
+  let connection = 'waiting';
   // Events are applied strictly in order.
   let queue = Promise.resolve();
 
@@ -62,6 +66,7 @@
     panel.element.remove();
     panels.delete(id);
     updateDocumentTitle();
+    updateNotice();
   }
 
   function placePanel(panel) {
@@ -96,6 +101,7 @@
     panel.element.dataset.panel = String(frame.id);
     placePanel(panel);
     updateDocumentTitle();
+    updateNotice();
   }
 
   function updateDocumentTitle() {
@@ -105,6 +111,26 @@
       if (frame && frame.visible && !frame.owner && (!top || frame.z > top.z)) top = frame;
     }
     if (top) document.title = top.title;
+  }
+
+  // ----- What the page says when no window shows -----
+
+  const noticeTexts = {
+    background: 'Quentor Erase is running in the background',
+    ended: 'Quentor Erase has ended',
+  };
+
+  function updateNotice() {
+    let state = '';
+    if (connection === 'ended') {
+      state = 'ended';
+    } else if (connection === 'connected' &&
+        !Array.from(panels.values()).some((panel) => panel.frame && panel.frame.visible)) {
+      state = 'background';
+    }
+    document.body.classList.toggle('qe-ended', state === 'ended');
+    notice.hidden = state === '';
+    notice.textContent = noticeTexts[state] ?? '';
   }
 
   // ----- Pages -----
@@ -309,6 +335,7 @@
   const handlers = {
     reset: (message) => {
       screenArea = message.screen;
+      connection = 'connected';
       for (const id of Array.from(panels.keys())) removePanel(id);
     },
     panel: updateFrame,
@@ -328,6 +355,13 @@
       enqueue(() => handler(message));
     });
   }
+  // The stream ends only with the program; were it back, its snapshot would
+  // begin with a reset.
+  events.addEventListener('error', () => enqueue(() => {
+    if (connection === 'waiting') return;
+    connection = 'ended';
+    updateNotice();
+  }));
 
   guard(document);
   window.addEventListener('resize', () => {

@@ -94,14 +94,20 @@ export function waitForWindow(state, timeoutMs) {
 }
 
 // Starts a copy of the program with the given arguments. Its view address
-// goes to a file of its own, read by address().
+// goes to a file of its own, read by address(), and its start page, written
+// first, to the file startFile names.
 export async function startProgram(args = []) {
   const folder = await mkdtemp(join(tmpdir(), 'qe-program-'));
   const addressFile = join(folder, 'address.txt');
+  const startFile = join(folder, 'start.html');
   const started = Date.now();
   const child = spawn(required('QE_WINE_RUN'),
       [required('QE_WINEPREFIX'), required('QE_PROGRAM'), ...args], {
-        env: { ...process.env, QE_VIEW_ADDRESS_FILE: winePath(addressFile) },
+        env: {
+          ...process.env,
+          QE_VIEW_ADDRESS_FILE: winePath(addressFile),
+          QE_VIEW_START_FILE: winePath(startFile),
+        },
         stdio: 'ignore',
       });
   let exitCode = null;
@@ -112,6 +118,7 @@ export async function startProgram(args = []) {
   const readAddress = () => readFile(addressFile, 'utf8').catch(() => '');
   const program = {
     started,
+    startFile,
     exited,
     isRunning: () => exitCode === null,
     exitCode: () => exitCode,

@@ -1,26 +1,13 @@
 // The view server's checks, by plain HTTP requests.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import http from 'node:http';
-import { startApp } from './view_app.mjs';
+import { request as requestPort, startApp } from './view_app.mjs';
 
 let app;
 let port;
 let cookie;
 
-function request(path, { method = 'GET', headers = {}, body } = {}) {
-  return new Promise((resolve, reject) => {
-    const sent = http.request({ host: '127.0.0.1', port, path, method, headers }, (response) => {
-      let text = '';
-      response.setEncoding('utf8');
-      response.on('data', (chunk) => { text += chunk; });
-      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, text }));
-    });
-    sent.on('error', reject);
-    if (body) sent.write(body);
-    sent.end();
-  });
-}
+const request = (path, options) => requestPort(port, path, options);
 
 const withCookie = (headers = {}) => ({ Cookie: cookie, ...headers });
 

@@ -1,6 +1,7 @@
 // Starts the view test program under Wine and a fresh headless Chromium.
 import { spawn } from 'node:child_process';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import http from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -67,4 +68,20 @@ export async function launchBrowser() {
 
 export function origin(address) {
   return new URL(address).origin;
+}
+
+// A plain HTTP request to the view server on the loopback port:
+// { status, headers, text }.
+export function request(port, path, { method = 'GET', headers = {}, body } = {}) {
+  return new Promise((resolve, reject) => {
+    const sent = http.request({ host: '127.0.0.1', port, path, method, headers }, (response) => {
+      let text = '';
+      response.setEncoding('utf8');
+      response.on('data', (chunk) => { text += chunk; });
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, text }));
+    });
+    sent.on('error', reject);
+    if (body) sent.write(body);
+    sent.end();
+  });
 }

@@ -1,6 +1,8 @@
 // Any request the shell's side may send: routing never names a file outside
-// the page folder nor lets a foreign host, origin or missing cookie through,
-// and the message parsers take any body.
+// the page folder nor lets a foreign host, origin or missing cookie through
+// (the origin "null" only to the start page's token form), and the message
+// parsers take any body.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,10 +32,13 @@ void CheckRoute(const ViewRequest& request) {
   session.cookie_value = "0123456789abcdef0123456789abcdef";
   ViewRouteResult result = RouteViewRequest(request, session);
   if (result.route == ViewRoute::kRefused) return;
-  if (!IsOwnHost(request.host, session.port) || !IsOwnOrigin(request.origin, session.port)) {
+  const bool form = result.route == ViewRoute::kOpenForm;
+  if (form && request.method != "POST") __builtin_trap();
+  if (!IsOwnHost(request.host, session.port) ||
+      !((form && request.origin == "null") || IsOwnOrigin(request.origin, session.port))) {
     __builtin_trap();
   }
-  if (result.route == ViewRoute::kOpen) return;
+  if (result.route == ViewRoute::kOpen || form) return;
   if (!HasSessionCookie(request.cookie, session.CookieName(), session.cookie_value)) {
     __builtin_trap();
   }
@@ -50,6 +55,9 @@ void CheckRoute(const ViewRequest& request) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckRoute(RequestFrom(text));
+  for (char c : OpenFormToken(text)) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) __builtin_trap();
+  }
   ParseClickRequest(text);
   ParseStateRequest(text);
   ParsePanelRequest(text);

@@ -193,9 +193,8 @@ class ViewServerTest : public testing::Test {
     server_ = ViewServer::Start(PageFolder(), &listener_, limits);
     ASSERT_TRUE(server_);
     host_ = "127.0.0.1:" + std::to_string(server_->port());
-    std::string address = server_->NewOpenAddress();
     Client client(server_->port());
-    ASSERT_TRUE(client.Send(Request("GET", address.substr(address.find("/open")), "")));
+    ASSERT_TRUE(client.Send(Request("GET", "/open?token=" + server_->NewOpenToken(), "")));
     std::optional<Reply> opened = client.Read();
     ASSERT_TRUE(opened);
     ASSERT_EQ(opened->status, 303);
@@ -339,6 +338,68 @@ TEST_F(ViewServerTest, BodyIsReadOnlyAfterTheHeaderIsAccepted) {
     EXPECT_TRUE(client.WaitClosed()) << c.name;
   }
   EXPECT_TRUE(listener_.clicks().empty());
+}
+
+// The start page's form: a POST from a local file, whose origin is "null".
+std::optional<Reply> PostToken(unsigned short port, const std::string& host,
+                               const std::string& token) {
+  Client client(port);
+  const std::string body = "token=" + token;
+  if (!client.Send("POST /open HTTP/1.1\r\nHost: " + host +
+                   "\r\nOrigin: null\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                   "Content-Length: " +
+                   std::to_string(body.size()) + "\r\n\r\n" + body)) {
+    return std::nullopt;
+  }
+  return client.Read();
+}
+
+TEST_F(ViewServerTest, APostedTokenBuysTheCookieOnceAndItsPageMovesOnToTheShell) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  const std::string token = server_->NewOpenToken();
+  std::optional<Reply> opened = PostToken(server_->port(), host_, token);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->status, 200);
+  EXPECT_NE(opened->head.find("Set-Cookie: " + cookie_.substr(0, cookie_.find('=') + 1)),
+            std::string::npos);
+  EXPECT_NE(opened->head.find("; HttpOnly; SameSite=Strict"), std::string::npos);
+  EXPECT_NE(opened->body.find("<meta http-equiv=\"refresh\" content=\"0; url=/\">"),
+            std::string::npos);
+
+  struct Case {
+    const char* name;
+    std::string token;
+    const char* says;
+  } cases[] = {
+      {"posted again", token, "already open in another tab"},
+      {"never made", std::string(32, '0'), "no longer valid"},
+      {"empty", "", "no longer valid"},
+  };
+  for (const Case& c : cases) {
+    std::optional<Reply> again = PostToken(server_->port(), host_, c.token);
+    ASSERT_TRUE(again) << c.name;
+    EXPECT_EQ(again->status, 403) << c.name;
+    EXPECT_EQ(again->head.find("Set-Cookie"), std::string::npos) << c.name;
+    EXPECT_NE(again->body.find(c.says), std::string::npos) << c.name;
+  }
+  Client typed(server_->port());
+  ASSERT_TRUE(typed.Send(Request("GET", "/open?token=" + token, "")));
+  std::optional<Reply> redeemed = typed.Read();
+  ASSERT_TRUE(redeemed);
+  EXPECT_EQ(redeemed->status, 403);
+  EXPECT_NE(redeemed->body.find("already open in another tab"), std::string::npos);
+}
+
+TEST_F(ViewServerTest, ATokenFormOverItsSmallLimitIsRefusedUnread) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  Client client(server_->port());
+  ASSERT_TRUE(client.Send(Request("POST", "/open",
+                                  "Origin: null\r\nContent-Length: 4096\r\n"
+                                  "Content-Type: application/x-www-form-urlencoded\r\n")));
+  std::optional<Reply> reply = client.Read();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 413);
+  EXPECT_TRUE(client.WaitClosed());
 }
 
 }  // namespace

@@ -146,9 +146,60 @@ TEST(ViewRequestTest, TokenExchangeNeedsNoCookieButOurHost) {
   EXPECT_EQ(RouteViewRequest(Request("GET", "/open?x=1"), Session()).route, ViewRoute::kRefused);
 }
 
-TEST(ViewRequestTest, OnlyThePostsOfTheApiHaveABodyToRead) {
-  for (ViewRoute route :
-       {ViewRoute::kClick, ViewRoute::kState, ViewRoute::kClose, ViewRoute::kPrinted}) {
+TEST(ViewRequestTest, TheStartPagesFormMayComeFromTheNullOriginAndNothingElse) {
+  struct Case {
+    const char* method;
+    const char* target;
+    bool cookie;
+    ViewRoute route;
+  } cases[] = {
+      {"POST", "/open", false, ViewRoute::kOpenForm},
+      {"POST", "/open", true, ViewRoute::kOpenForm},
+      {"GET", "/open?token=abc123", false, ViewRoute::kRefused},
+      {"GET", "/", true, ViewRoute::kRefused},
+      {"GET", "/api/events", true, ViewRoute::kRefused},
+      {"POST", "/api/click", true, ViewRoute::kRefused},
+      {"GET", "/Common/shell.js", true, ViewRoute::kRefused},
+  };
+  for (const Case& c : cases) {
+    ViewRequest request = Request(c.method, c.target);
+    if (!c.cookie) request.cookie.clear();
+    request.origin = "null";
+    ViewRouteResult result = RouteViewRequest(request, Session());
+    EXPECT_EQ(result.route, c.route) << c.method << " " << c.target;
+    EXPECT_FALSE(result.authenticated) << c.method << " " << c.target;
+  }
+  ViewRequest form = Request("POST", "/open");
+  for (const char* origin : {"http://attacker.example", "", "file://"}) {
+    form.origin = origin;
+    EXPECT_EQ(RouteViewRequest(form, Session()).route, ViewRoute::kRefused) << origin;
+  }
+  form.origin = "http://127.0.0.1:51234";
+  EXPECT_EQ(RouteViewRequest(form, Session()).route, ViewRoute::kOpenForm);
+  form.host = "evil.example:51234";
+  form.origin = "null";
+  EXPECT_EQ(RouteViewRequest(form, Session()).route, ViewRoute::kRefused);
+}
+
+TEST(ViewRequestTest, TheFormsTokenIsItsWholeBody) {
+  struct Case {
+    const char* body;
+    const char* token;
+  } cases[] = {
+      {"token=0123abcdef", "0123abcdef"},
+      {"token=", ""},
+      {"", ""},
+      {"token=01&token=02", ""},
+      {"x=1&token=01", ""},
+      {"token=01%20", ""},
+      {"TOKEN=01", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OpenFormToken(c.body), c.token) << c.body;
+}
+
+TEST(ViewRequestTest, OnlyThePostsOfTheApiAndTheTokenFormHaveABodyToRead) {
+  for (ViewRoute route : {ViewRoute::kClick, ViewRoute::kState, ViewRoute::kClose,
+                          ViewRoute::kPrinted, ViewRoute::kOpenForm}) {
     EXPECT_TRUE(RouteTakesBody(route));
   }
   for (ViewRoute route : {ViewRoute::kRefused, ViewRoute::kOpen, ViewRoute::kShell,
