@@ -5,8 +5,16 @@ if(WIN32)
   set(QE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   set(QE_WINE_RUN ${CMAKE_SOURCE_DIR}/tools/wine-run.sh)
 
-  add_test(NAME wine_prefix_create COMMAND ${QE_WINE_RUN} --create ${QE_WINEPREFIX})
+  # Made with a home folder of the run's own, empty: the whole-program test
+  # runs with it too and finds it still empty.
+  set(QE_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+  add_test(NAME wine_prefix_create
+    COMMAND sh -c "rm -rf \"$2\" && mkdir \"$2\" && HOME=\"$2\" exec \"$0\" --create \"$1\""
+      ${QE_WINE_RUN} ${QE_WINEPREFIX} ${QE_TEST_HOME})
   set_tests_properties(wine_prefix_create PROPERTIES FIXTURES_SETUP wine_prefix)
+  add_test(NAME wine_prefix_user_folders
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/wine_prefix_links.sh ${QE_WINEPREFIX})
+  set_tests_properties(wine_prefix_user_folders PROPERTIES FIXTURES_REQUIRED wine_prefix)
   add_test(NAME wine_prefix_stop COMMAND ${QE_WINE_RUN} --stop ${QE_WINEPREFIX})
   set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine_prefix)
 endif()

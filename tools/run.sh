@@ -63,12 +63,18 @@ open_view() {
   fi
 }
 
-# A new prefix is made quietly first; its wineserver, started without the
-# display, must end before the program starts.
+# A new prefix is made quietly first, with folders of its own in place of
+# the links to the home folder; its wineserver, started without the display,
+# must end before the program starts.
 if [ ! -d "$prefix/drive_c" ]; then
+  # Made from nothing: a folder of other things there is left alone.
+  if [ -e "$prefix" ] && ! rmdir "$prefix" 2>/dev/null; then
+    echo "$prefix is not a Wine prefix: leaving it alone" >&2
+    exit 2
+  fi
   echo "Making the Wine prefix $prefix (once)"
-  tools/wine-run.sh "$prefix" wineboot -i </dev/null >/dev/null 2>&1
-  WINEPREFIX="$prefix" wineserver -w
+  tools/wine-run.sh --create "$prefix"
+  tools/wine-run.sh --stop "$prefix"
 fi
 if [ -n "$sample" ]; then
   # The copy lives in the prefix, beside the sample's files.

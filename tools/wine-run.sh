@@ -5,12 +5,22 @@
 #                                          wineserver running
 #   wine-run.sh --stop PREFIX              end the prefix's wineserver
 set -e
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu entries: winemenubuilder writes them below the home folder.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEDEBUG=-all
 # Wine's recycle bin is the freedesktop trash of XDG_DATA_HOME, and emptying
 # it empties all of it: each prefix has one of its own, on the prefix's file
 # system (across file systems Wine deletes a folder instead of trashing it).
 trash_home() { export XDG_DATA_HOME="$1/xdg-data"; }
+# A new prefix links the user's Desktop, Documents, Downloads, Music,
+# Pictures, Videos and Templates to the home folder: each becomes a folder of
+# the prefix, so that nothing run in it writes to or erases from the home.
+own_user_folders() {
+  find "$1/drive_c/users" -type l | while IFS= read -r link; do
+    rm "$link"
+    mkdir "$link"
+  done
+}
 case "$1" in
   --create)
     export WINEPREFIX="$2"
@@ -18,6 +28,7 @@ case "$1" in
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     wine wineboot -i </dev/null >/dev/null 2>&1
+    own_user_folders "$WINEPREFIX"
     # Without a window manager (Xvfb) Wine waits two seconds for one on every
     # hide and destroy of a managed window.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1

@@ -1,10 +1,13 @@
 // Any request the shell's side may send: routing never names a file outside
 // the page folder nor lets a foreign host, origin or missing cookie through
-// (the origin "null" only to the start page's token form), and the message
-// parsers take any body.
+// (the origin "null" only to the start page's token form), by the rule as
+// stated here rather than by the router's own checks; and the message parsers
+// take any body.
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -12,6 +15,10 @@
 #include "htmlview/view_request.h"
 
 namespace {
+
+constexpr unsigned short kPort = 8080;
+constexpr std::string_view kCookieName = "qe_view_8080";
+constexpr std::string_view kCookieValue = "0123456789abcdef0123456789abcdef";
 
 // Lines of the input: method, target, Host, Origin ("-" for none), Cookie.
 ViewRequest RequestFrom(std::string_view text) {
@@ -26,28 +33,116 @@ ViewRequest RequestFrom(std::string_view text) {
   return request;
 }
 
+// ----- The rule, stated apart from the router's own checks -----
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::string_view Strip(std::string_view text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The loopback address or "localhost" (in any case), with the session's port.
+bool OwnHost(std::string_view host) {
+  std::string lower = Lower(host);
+  return lower == "127.0.0.1:8080" || lower == "localhost:8080";
+}
+
+// No Origin, or the page's own: plain http to our host.
+bool OwnOrigin(const std::optional<std::string>& origin) {
+  constexpr std::string_view kScheme = "http://";
+  if (!origin) return true;
+  std::string_view text = *origin;
+  return text.substr(0, kScheme.size()) == kScheme && OwnHost(text.substr(kScheme.size()));
+}
+
+// One of the header's "name=value" pairs, blanks around each part aside, is
+// the session's.
+bool SessionCookie(std::string_view header) {
+  for (size_t start = 0; start <= header.size();) {
+    size_t end = std::min(header.find(';', start), header.size());
+    std::string_view pair = header.substr(start, end - start);
+    size_t equals = pair.find('=');
+    if (equals != std::string_view::npos && Strip(pair.substr(0, equals)) == kCookieName &&
+        Strip(pair.substr(equals + 1)) == kCookieValue) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+bool IsDevice(std::string_view segment) {
+  static const std::set<std::string> kDevices = [] {
+    std::set<std::string> names = {"con", "prn", "aux", "nul"};
+    for (char digit = '0'; digit <= '9'; ++digit) {
+      names.insert(std::string("com") + digit);
+      names.insert(std::string("lpt") + digit);
+    }
+    return names;
+  }();
+  return kDevices.count(Lower(segment.substr(0, segment.find('.')))) != 0;
+}
+
+// A name of the page folder: letters, digits, '-', '_' and '.', not starting
+// or ending with '.' (no "." or ".."), and no device.
+bool LegalSegment(std::string_view segment) {
+  if (segment.empty() || segment.front() == '.' || segment.back() == '.') return false;
+  for (char c : segment) {
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter && c != '-' && c != '_' && c != '.') return false;
+  }
+  return !IsDevice(segment);
+}
+
+// Every '/'-separated segment of the file is legal.
+bool InPageFolder(std::string_view file) {
+  for (size_t start = 0;;) {
+    size_t end = file.find('/', start);
+    if (!LegalSegment(file.substr(start, end - start))) return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
+void Expect(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
 void CheckRoute(const ViewRequest& request) {
   ViewSession session;
-  session.port = 8080;
-  session.cookie_value = "0123456789abcdef0123456789abcdef";
+  session.port = kPort;
+  session.cookie_value = std::string(kCookieValue);
   ViewRouteResult result = RouteViewRequest(request, session);
   if (result.route == ViewRoute::kRefused) return;
   const bool form = result.route == ViewRoute::kOpenForm;
-  if (form && request.method != "POST") __builtin_trap();
-  if (!IsOwnHost(request.host, session.port) ||
-      !((form && request.origin == "null") || IsOwnOrigin(request.origin, session.port))) {
-    __builtin_trap();
+  // Anything else answers only our own host and origin; the start page's
+  // token form is posted from a local file, whose origin is "null".
+  Expect(OwnHost(request.host) &&
+         (OwnOrigin(request.origin) || (form && request.origin == "null")));
+  std::string_view target = request.target;
+  std::string_view path = target.substr(0, target.find('?'));
+  // The token exchange, and a method it does not take, come before the cookie.
+  if (path == "/open") {
+    Expect(result.route == ViewRoute::kOpen || form ||
+           result.route == ViewRoute::kMethodNotAllowed);
+    Expect((result.route == ViewRoute::kOpen) == (request.method == "GET"));
+    Expect(form == (request.method == "POST"));
+    Expect(!result.authenticated);
+    return;
   }
-  if (result.route == ViewRoute::kOpen || form) return;
-  if (!HasSessionCookie(request.cookie, session.CookieName(), session.cookie_value)) {
-    __builtin_trap();
-  }
+  Expect(result.route != ViewRoute::kOpen && !form);
+  Expect(SessionCookie(request.cookie) && result.authenticated);
   if (result.route != ViewRoute::kStaticFile) return;
-  const std::string& file = result.file;
-  if (file.empty() || file.front() == '/' || file.find("..") != std::string::npos ||
-      file.find_first_of("\\:%") != std::string::npos) {
-    __builtin_trap();
-  }
+  Expect(request.method == "GET" && path.size() > 1 && path.front() == '/');
+  Expect(path.substr(1) == result.file && InPageFolder(result.file));
 }
 
 }  // namespace
