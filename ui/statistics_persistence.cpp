@@ -84,5 +84,6 @@ bool StatisticsPersistence::ClearStatistics(const std::vector<CPlugin*>& cleaner
   CStatisticsStore store(HKEY_LOCAL_MACHINE, statisticsKey);
   const bool deleted = store.DeleteAllSections();
   SetAll(cleaners, PluginStatistics());
+  lastCleanup = NeverErased();
   return deleted;
 }

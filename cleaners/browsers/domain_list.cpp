@@ -65,10 +65,11 @@ bool CDomainList::Contains(const std::wstring& domain) const {
 }
 
 bool CDomainList::Download(const wchar_t* address, const wchar_t* path) {
+  lastDownloadFailure = DownloadFailure::kNoAnswer;
   if (address) url = address;
   if (url.empty()) return false;
   if (path) filePath = path;
-  if (filePath.empty()) return false;
+  if (filePath.empty()) return Fail(DownloadFailure::kNotSaved);
   std::string address_bytes = ToUtf8(url);
   if (address_bytes.size() > kMaxAddressBytes) return false;
 
@@ -81,11 +82,14 @@ bool CDomainList::Download(const wchar_t* address, const wchar_t* path) {
   DomainLines downloaded;
   std::wstring body = FromUtf8(std::string_view(downloader.GetData() ? downloader.GetData() : "",
                                                 static_cast<size_t>(downloader.GetSize())));
-  if (!ParseDownloadedList(body, downloaded)) return false;
+  if (!ParseDownloadedList(body, downloaded)) return Fail(DownloadFailure::kNotAList);
   lines.swap(downloaded);
-  if (Save(nullptr)) return true;
+  if (Save(nullptr)) {
+    lastDownloadFailure = DownloadFailure::kNone;
+    return true;
+  }
   lines.swap(downloaded);
-  return false;
+  return Fail(DownloadFailure::kNotSaved);
 }
 
 void CDomainList::SetDownloadLimits(size_t max_bytes, unsigned long time_limit_ms) {

@@ -155,6 +155,7 @@ TEST_F(DomainListDownloadTest, ReplacesTheListAndItsFile) {
 
   ASSERT_TRUE(Download(Ok("[QuentorEraser Black List]\n")));
   EXPECT_TRUE(list_.lines.empty());
+  EXPECT_EQ(list_.LastDownloadFailure(), CDomainList::DownloadFailure::kNone);
   EXPECT_EQ(ReadFileBytes(list_.filePath), "");
 }
 
@@ -163,6 +164,7 @@ TEST_F(DomainListDownloadTest, RefusesABodyWithoutTheHeaderLine) {
                            "<html>Not here</html>\n"}) {
     EXPECT_FALSE(Download(Ok(body))) << body;
     EXPECT_TRUE(Unchanged()) << body;
+    EXPECT_EQ(list_.LastDownloadFailure(), CDomainList::DownloadFailure::kNotAList) << body;
   }
 }
 
@@ -180,6 +182,7 @@ TEST_F(DomainListDownloadTest, RefusesIncompleteTransfers) {
   for (size_t i = 0; i < responses.size(); ++i) {
     EXPECT_FALSE(Download(responses[i])) << i;
     EXPECT_TRUE(Unchanged()) << i;
+    EXPECT_EQ(list_.LastDownloadFailure(), CDomainList::DownloadFailure::kNoAnswer) << i;
   }
 }
 
@@ -187,6 +190,7 @@ TEST_F(DomainListDownloadTest, AFailedSaveIsAFailureAndKeepsTheList) {
   list_.filePath = Path(L"no-folder\\black.txt");
   EXPECT_FALSE(Download(Ok("[QuentorEraser Black List]\nnew.com\n")));
   EXPECT_EQ(list_.lines, (Lines{L"old.com"}));
+  EXPECT_EQ(list_.LastDownloadFailure(), CDomainList::DownloadFailure::kNotSaved);
 }
 
 TEST_F(DomainListDownloadTest, NeedsAnAddressAndAFile) {

@@ -315,6 +315,24 @@ TEST_F(IECookiesPluginTest, ATickedBoxKeepsItsDomainAtTheNextErase) {
   EXPECT_EQ(plugin_.OnClick(command, box), 1);  // boxes only before the erase
 }
 
+TEST_F(IECookiesPluginTest, ATickShowsInItsRowAtOnce) {
+  SetHostCookie(L"ticked");
+  ASSERT_EQ(Run(false).result, kResultDone);
+  ASSERT_EQ(DetailsRows().size(), 2u);
+  ElementRef box = document_->getElementById(L"IECookiesRows")
+                       ->get_rows()
+                       .at(0)
+                       ->get_cells()
+                       .at(4)
+                       ->get_children()
+                       .at(0);
+  for (const auto& [checked, shown] : {std::pair{L"true", L"Yes"}, std::pair{L"false", L"No"}}) {
+    box->setAttribute(L"checked", checked);
+    EXPECT_EQ(plugin_.OnClick(BoxOf(Key(L"ticked")), box), 0);
+    EXPECT_EQ(Rows(L"IECookiesRows")[0].wl, shown);  // the same page, not drawn anew
+  }
+}
+
 TEST_F(IECookiesPluginTest, AnEraseThatKeepsEverythingReportsNothing) {
   std::wstring kept = SetHostCookie(L"unlisted");
   owner_.options[L"DeleteBlListOnly"] = L"1";
