@@ -46,6 +46,8 @@ int CUIController::RunNextPlugin(const CString& last_id) {
   }
   if (next == cleaners.size()) return 2;
   CPlugin* cleaner = cleaners[next].get();
+  // The progress area names the cleaner at work from its start.
+  if (state == Scanning || state == Erasing) ShowScanProgress(cleaner->GetId(), -1, -1, CString());
   if (state == Scanning) {
     SetProcessRowStatus(cleaner->GetId(), LanguageFragment(L"state_processing.html"));
     cleaner->StartScan(cancelEvent.Get());

@@ -90,6 +90,7 @@
     const panel = panels.get(frame.id) || createPanel(frame.id);
     panel.frame = frame;
     panel.handled = new Set(frame.handled);
+    makeReachable(panel, panel.iframe.contentDocument.documentElement);
     panel.title.textContent = frame.title;
     panel.element.classList.toggle('qe-hidden', !frame.visible);
     panel.element.classList.toggle('qe-disabled', !frame.enabled);
@@ -189,7 +190,8 @@
     if (!element.id) return '';
     const attributes = ['cid', 'pluginid'].filter((name) => element.hasAttribute(name))
         .map((name) => `[${name}="${CSS.escape(element.getAttribute(name))}"]`);
-    return `${element.tagName}#${CSS.escape(element.id)}${attributes.join('')}`;
+    const place = Array.prototype.indexOf.call(element.parentElement.children, element) + 1;
+    return `${element.tagName}#${CSS.escape(element.id)}${attributes.join('')}:nth-child(${place})`;
   }
 
   function makeReachable(panel, root) {

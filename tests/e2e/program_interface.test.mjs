@@ -9,7 +9,7 @@ import { cp, mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import {
-  endProgram, resetRegistry, saveScreenshot, startProgramWithView,
+  endProgram, resetRegistry, saveScreenshot, startProgramWithView, waitFor,
 } from './program.mjs';
 import { mainWindowFrame } from './cancel_watch.mjs';
 import { kCustomId, makeSample, removeSample, seedSample } from './sample.mjs';
@@ -53,7 +53,13 @@ function watchProgress(working) {
     }
     const area = document.getElementById('ResultsArea');
     const text = area ? area.innerText.trim() : '';
-    if (text && record.progress.at(-1) !== text) record.progress.push(text);
+    const cell = [...document.querySelectorAll(`[id^="${statusPrefix}"]`)]
+        .find((status) => status.textContent.trim() === working);
+    const seen = { text, working: cell?.previousElementSibling.innerText.trim() };
+    const last = record.progress.at(-1);
+    if (text && (last?.text !== seen.text || last?.working !== seen.working)) {
+      record.progress.push(seen);
+    }
   };
   const observer = new MutationObserver(check);
   observer.observe(document, { childList: true, subtree: true, characterData: true });
@@ -68,6 +74,9 @@ async function scanWatched() {
   await main.locator('#ProcessTableRowStatus_MessageHistory', { hasText: 'Working' })
       .waitFor({ timeout: kRunTimeout });
   await shoot('scanning');
+  // The statistics wait for the scan, and look so.
+  assert.equal(await button('btn_statistics').evaluate((link) => getComputedStyle(link).cursor),
+      'not-allowed');
   await button('btn_settings').waitFor({ timeout: kRunTimeout });
   return frame.evaluate(() => window.qeProgress);
 }
@@ -81,6 +90,31 @@ async function tabTo(selector, presses = 80, key = 'Tab') {
     if (await frame.evaluate((s) => document.activeElement?.matches(s) ?? false, selector)) return;
   }
   throw new Error(`Tab never reached ${selector}`);
+}
+
+// Where the text of each matching element breaks to a new line: the
+// character before each break, for the elements that break.
+function lineBreaks(elements) {
+  const found = [];
+  for (const element of elements) {
+    const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+    const range = document.createRange();
+    let top = null;
+    let previous = '';
+    const before = [];
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (let i = 0; i < node.data.length; ++i) {
+        range.setStart(node, i);
+        range.setEnd(node, i + 1);
+        const rect = range.getClientRects()[0];
+        if (rect && top !== null && rect.top > top + 2) before.push(previous);
+        if (rect) top = rect.top;
+        previous = node.data[i];
+      }
+    }
+    if (before.length > 0) found.push({ text: element.innerText, before });
+  }
+  return found;
 }
 
 // The texts of one column of a table's rows.
@@ -116,14 +150,12 @@ for (const size of kSizes) {
         const { working, progress } = await scanWatched();
         assert.ok(working.length >= 12, JSON.stringify(working));
         assert.deepEqual(working.filter((seen) => !seen.inView), []);
-        const names = await main.locator('#pluginname').allInnerTexts();
-        assert.ok(progress.length > 0);
-        for (const text of progress) {
-          assert.doesNotMatch(text, /^\s*\/|\/\s*$/m, text);
-          assert.ok(names.some((name) => text.includes(name)) ||
-              /Internet Explorer|Netscape|Mozilla|Firefox|Office|Windows|messag|Recycle|Sample/
-                  .test(text.split('\n')[0]), text);
-        }
+        // A step count only with its numbers.
+        for (const { text } of progress) assert.doesNotMatch(text, /^\s*\/|\/\s*$/m, text);
+        // Each cleaner at work is named first in the progress.
+        const named = new Set(progress.filter(({ text, working: name }) =>
+          name && text.split('\n')[0] === name).map(({ working: name }) => name));
+        assert.equal(named.size, working.length, JSON.stringify(progress));
         await shoot('scan-results');
         await button('btn_back').click();
         await welcome().waitFor();
@@ -159,6 +191,37 @@ test('a keyboard user opens a cleaner\'s findings and sorts them', async () => {
   await shoot('keyboard-sorted');
 });
 
+for (const size of kSizes) {
+  test(`${size.width}x${size.height}: names break only after a dot or a hyphen, headers never`,
+      async () => {
+        await page.setViewportSize(size);
+        await button('btn_settings').waitFor();
+        for (const [id, table] of [['IEHistory', '#IEHistoryRows'], ['IECookies', '#IECookiesRows'],
+          ['IEFileCache', '#IEFileCacheRows'], ['NetscapeCookies', '#NetscapeCookiesRows']]) {
+          await main.locator(`#pluginname[pluginid="${id}"]`).click();
+          await details().locator(table).waitFor();
+          const headers = await details().locator('table[sortedtabid] td').evaluateAll(lineBreaks);
+          for (const { text, before } of headers) {
+            assert.ok(before.every((c) => c === ' '), `${id}: header ${text} breaks after ${before}`);
+          }
+          const names = await details().locator(`${table} tr:not(.totals) td:first-child`)
+              .evaluateAll(lineBreaks);
+          for (const { text, before } of names) {
+            assert.ok(before.every((c) => '.- '.includes(c)), `${id}: ${text} breaks after ${before}`);
+          }
+          // The chosen cleaner's description shows beside the list, in sight.
+          const info = main.locator('#InfoArea');
+          assert.match(await info.innerText(), /\S/);
+          assert.ok(await info.evaluate((area) => {
+            const box = area.closest('.list-column').getBoundingClientRect();
+            const shown = area.getBoundingClientRect();
+            return shown.top >= box.top && shown.top + 20 <= box.bottom;
+          }), `${id}: its description is out of sight`);
+          await shoot(`details-${id}`);
+        }
+      });
+}
+
 test('Escape closes the secondary windows as their Close buttons do', async () => {
   for (const [cid, title] of [['btn_about', 'About'], ['btn_statistics', 'Statistics']]) {
     await button(cid).focus();
@@ -189,5 +252,60 @@ test('Escape closes the secondary windows as their Close buttons do', async () =
   await language.frameLocator('iframe').locator('[cid="btn_close"]').waitFor();
   await page.keyboard.press('Escape');
   await language.waitFor({ state: 'detached' });
+  await welcome().waitFor();
+});
+
+test('the texts say what is true, before and after an erase', async () => {
+  await page.setViewportSize(kSizes[1]);
+  await welcome().click();
+  await button('btn_settings').waitFor({ timeout: kRunTimeout });
+  // Nothing was erased yet.
+  await main.locator('#pluginname[pluginid="MessageHistory"]').click();
+  const history = details().locator('#MessageHistoryRows');
+  await history.waitFor();
+  assert.doesNotMatch(await history.innerText(), /Done|Erased/);
+  // A tick shows in its row at once.
+  await main.locator('#pluginname[pluginid="IECookies"]').click();
+  const site = details().locator('#IECookiesRows tr', { hasText: `kept.${sample.suffix}` });
+  for (const [tick, shown] of [[true, 'Yes'], [false, 'No']]) {
+    await site.locator('input[type="checkbox"]').click();
+    await site.locator(`input[type="checkbox"]${tick ? ':checked' : ':not(:checked)'}`).waitFor();
+    await site.locator('td.white-list', { hasText: shown }).waitFor();
+    if (tick) await shoot('white-list-tick');
+  }
+  assert.deepEqual(await details().locator('table[sortedtabid] td:last-child').allInnerTexts(),
+      ['Keep cookies']);
+
+  await button('btn_settings').click();
+  await button('btn_clean').click();
+  await button('btn_finish').waitFor({ timeout: kRunTimeout });
+  assert.match(await main.locator('.hint-block').innerText(), /Erase report\s*\S/);
+  await main.locator(`#pluginname[pluginid="${kCustomId}"]`).click();
+  const files = details().locator('#CustomFileRows tr.totals');
+  await files.waitFor();
+  assert.match(await files.innerText(), /Erased: \d+ files and folders/);
+  await shoot('report');
+
+  await button('btn_statistics').click();
+  const statistics = openPanel('Statistics');
+  const last = statistics.frameLocator('iframe').locator('.stat-last');
+  await last.waitFor();
+  assert.doesNotMatch(await last.innerText(), /never/);
+  await statistics.frameLocator('iframe').locator('[cid="btn_clean"]').click();
+  await last.filter({ hasText: 'never' }).waitFor();
+  await shoot('statistics-cleared');
+  await statistics.frameLocator('iframe').locator('[cid="btn_close"]').click();
+  await statistics.waitFor({ state: 'detached' });
+  await button('btn_statistics').click();
+  await statistics.frameLocator('iframe').locator('.stat-last', { hasText: 'never' }).waitFor();
+  await statistics.frameLocator('iframe').locator('[cid="btn_close"]').click();
+  await statistics.waitFor({ state: 'detached' });
+
+  // Finish, past the restart question when files wait for a restart.
+  await button('btn_finish').click();
+  const question = page.locator('.qe-panel:not([data-panel="1"]):not(.qe-hidden)');
+  await waitFor(async () => await welcome().count() + await question.count() > 0,
+      'the welcome page or the restart question');
+  if (await question.count() > 0) await question.frameLocator('iframe').locator('#btn_no').click();
   await welcome().waitFor();
 });

@@ -139,6 +139,15 @@ TEST_F(ControllerTest, ProgressNamesTheWorkingCleanerAndShowsStepsOnlyWhenThereA
   ASSERT_TRUE(WaitForState(Welcome));
 }
 
+TEST_F(ControllerTest, ProgressNamesACleanerFromItsStart) {
+  plugins_[L"WinRecUsed"]->scan = [](TestPlugin& self) { return self.WaitUntilCancelled(); };
+  Click(L"btn_scan");
+  EXPECT_TRUE(window_.PumpUntil(
+      [&] { return Html(L"ResultsArea").Find(L"Full name of WinRecUsed") != -1; }));
+  Click(L"btn_cancel");
+  ASSERT_TRUE(WaitForState(Welcome));
+}
+
 TEST_F(ControllerTest, AbortedEraseSavesStatisticsAndRunsTheCloseAction) {
   Click(L"btn_scan");
   ASSERT_TRUE(WaitForState(ScanResults));
