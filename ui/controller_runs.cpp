@@ -46,6 +46,8 @@ int CUIController::RunNextPlugin(const CString& last_id) {
   }
   if (next == cleaners.size()) return 2;
   CPlugin* cleaner = cleaners[next].get();
+  // The progress area names the cleaner at work from its start.
+  if (state == Scanning || state == Erasing) ShowScanProgress(cleaner->GetId(), -1, -1, CString());
   if (state == Scanning) {
     SetProcessRowStatus(cleaner->GetId(), LanguageFragment(L"state_processing.html"));
     cleaner->StartScan(cancelEvent.Get());
@@ -89,14 +91,17 @@ void CUIController::OnEraseDone(const CString& id, int result) {
   if (auto layout = Element(L"Layout")) RebuildLayout(layout);
 }
 
-void CUIController::ShowScanProgress(const CString&, int step, int step_count,
+void CUIController::ShowScanProgress(const CString& id, int step, int step_count,
                                      const CString& text) {
   RefPtr<IHTMLElement> area = Element(L"ResultsArea");
   if (!area) return;
-  area->put_innerHTML(FillPlaceholders(LoadTextFileUtf8(L"html/Common/scanning_results_area.html"),
-                                       {{L"#scanmessage#", EscapeHtml(text)},
-                                        {L"#step#", StepText(step)},
-                                        {L"#stepcount#", StepText(step_count)}}));
+  CPlugin* cleaner = FindPlugin(id);
+  area->put_innerHTML(FillPlaceholders(
+      LoadTextFileUtf8(L"html/Common/scanning_results_area.html"),
+      {{L"#scanmessage#", EscapeHtml(text)},
+       {L"#step#", StepText(step)},
+       {L"#stepcount#", StepText(step_count)},
+       {L"#pluginname#", cleaner ? EscapeHtml(cleaner->GetFullName()) : CString()}}));
 }
 
 int CUIController::SetProcessRowStatus(const CString& id, const CString& status) {

@@ -26,6 +26,18 @@ CString Rows(const CString& row, const DomainLines& lines, bool with_delete) {
   return rows;
 }
 
+// The text that says why a download failed.
+const wchar_t* DownloadErrorFragment(CDomainList::DownloadFailure failure) {
+  switch (failure) {
+    case CDomainList::DownloadFailure::kNotAList:
+      return L"download_notalist.htm";
+    case CDomainList::DownloadFailure::kNotSaved:
+      return L"download_notsaved.htm";
+    default:
+      return L"download_error.htm";
+  }
+}
+
 }  // namespace
 
 BEGIN_DHTML_EVENT_MAP(CDomainListDlg)
@@ -143,8 +155,8 @@ void CDomainListDlg::Download() {
     black_page_.Empty();
     return;
   }
-  ShowMessageBox(m_hWnd, Fragment(L"download_error.htm"), Fragment(L"error_caption.html"),
-                 MB_ICONERROR);
+  ShowMessageBox(m_hWnd, Fragment(DownloadErrorFragment(GetBlackList().LastDownloadFailure())),
+                 Fragment(L"error_caption.html"), MB_ICONERROR);
 }
 
 void CDomainListDlg::AddTypedDomain() {

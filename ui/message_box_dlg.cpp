@@ -12,6 +12,22 @@ constexpr wchar_t kYesNoButtons[] =
     L"<button type=\"button\" id=\"btn_yes\" class=\"btn primary\">Yes</button>"
     L"<button type=\"button\" id=\"btn_no\" class=\"btn\">No</button>";
 
+// The page's name for the icon the style asks for; empty for none.
+const wchar_t* IconName(UINT style) {
+  switch (style & MB_ICONMASK) {
+    case MB_ICONERROR:
+      return L"error";
+    case MB_ICONEXCLAMATION:
+      return L"warning";
+    case MB_ICONQUESTION:
+      return L"question";
+    case MB_ICONINFORMATION:
+      return L"information";
+    default:
+      return L"";
+  }
+}
+
 }  // namespace
 
 BEGIN_DHTML_EVENT_MAP(CMessageBoxDlg)
@@ -32,6 +48,10 @@ bool CMessageBoxDlg::AsksYesNo() const {
 void CMessageBoxDlg::OnDocumentComplete(IDispatch* source, LPCTSTR address) {
   CHtmlPageDlg::OnDocumentComplete(source, address);
   SetWindowText(caption_);
+  const CString icon = IconName(style_);
+  if (RefPtr<IHTMLElement> body = GetElement(L"DlgBody"); body && !icon.IsEmpty()) {
+    body->setAttribute(L"icon", icon);
+  }
   if (RefPtr<IHTMLElement> text = GetElement(L"MessageText")) text->put_innerText(text_);
   if (RefPtr<IHTMLElement> buttons = GetElement(L"MessageButtons")) {
     buttons->put_innerHTML(AsksYesNo() ? kYesNoButtons : kOkButton);

@@ -75,14 +75,21 @@ void StatisticsPersistence::SaveStatistics(const std::vector<CPlugin*>& cleaners
   for (CPlugin* cleaner : cleaners) store[cleaner->GetId()] = cleaner->GetStatistics();
   // The time says when the stored counters were last updated.
   if (!store.Save()) return;
+  WriteLastCleanup(lastCleanup.Format(kLastCleanupFormat));
+}
+
+void StatisticsPersistence::WriteLastCleanup(const CString& text) const {
   CRegString last(HKEY_LOCAL_MACHINE, statisticsKey, kLastCleanupName, L"");
   last.type = REG_SZ;
-  last.SetValue(lastCleanup.Format(kLastCleanupFormat));
+  last.SetValue(text);
 }
 
 bool StatisticsPersistence::ClearStatistics(const std::vector<CPlugin*>& cleaners) {
   CStatisticsStore store(HKEY_LOCAL_MACHINE, statisticsKey);
   const bool deleted = store.DeleteAllSections();
   SetAll(cleaners, PluginStatistics());
+  // The time stays as a value; empty, it reads as never erased.
+  lastCleanup = NeverErased();
+  WriteLastCleanup(CString());
   return deleted;
 }

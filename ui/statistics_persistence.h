@@ -32,13 +32,15 @@ class StatisticsPersistence {
   // counters when the last erase was on another day.
   void LoadStatistics(const std::vector<CPlugin*>& cleaners);
   void SaveStatistics(const std::vector<CPlugin*>& cleaners);
-  // Deletes every cleaner's stored counters and zeroes them in the cleaners;
-  // false when a subkey could not be deleted.
+  // Deletes every cleaner's stored counters and zeroes them in the cleaners,
+  // and forgets the last erase; false when a subkey could not be deleted.
   bool ClearStatistics(const std::vector<CPlugin*>& cleaners);
 
   COleDateTime lastCleanup;
 
  private:
+  void WriteLastCleanup(const CString& text) const;
+
   CString productKey;
   CString statisticsKey;
   Clock clock;

@@ -36,6 +36,17 @@ void MoveRow(IHTMLElement& table, long from, long to) {
   if (carried && target) target->put_innerHTML(carried_html);
 }
 
+// Only the header of the last sort shows its direction.
+void MarkSortedHeader(const IHTMLElement& header_row, const RefPtr<IHTMLElement>& header) {
+  for (const RefPtr<IHTMLElement>& cell : header_row.get_cells()) {
+    if (cell == header) {
+      cell->setAttribute(L"sorted", L"sorted");
+    } else if (cell->hasAttribute(L"sorted")) {
+      cell->removeAttribute(L"sorted");
+    }
+  }
+}
+
 }  // namespace
 
 bool CTableSorter::FindClickedColumn(IHTMLElement* clicked, int* column, CString* tableId) {
@@ -93,6 +104,7 @@ bool CTableSorter::SortByColumn(int column, int firstRow, int trailingRows) {
     return ascending ? Utf16Less(a.key, b.key) : Utf16Less(b.key, a.key);
   });
   header->setAttribute(L"sord", ascending ? L"ASC" : L"DESC");
+  MarkSortedHeader(*headerRow, header);
 
   long target = firstRow;
   for (size_t placed = 0; placed < entries.size(); ++placed, ++target) {

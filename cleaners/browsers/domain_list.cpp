@@ -89,10 +89,11 @@ bool CDomainList::Contains(const std::wstring& domain) const {
 }
 
 bool CDomainList::Download(const wchar_t* address, const wchar_t* path) {
+  lastDownloadFailure = DownloadFailure::kNoAnswer;
   if (address) url = address;
   if (url.empty()) return false;
   if (path) filePath = path;
-  if (filePath.empty()) return false;
+  if (filePath.empty()) return Fail(DownloadFailure::kNotSaved);
   std::string address_bytes = ToUtf8(url);
   if (address_bytes.size() > kMaxAddressBytes) return false;
 
@@ -105,18 +106,21 @@ bool CDomainList::Download(const wchar_t* address, const wchar_t* path) {
   DomainLines downloaded;
   std::wstring body = FromUtf8(std::string_view(downloader.GetData() ? downloader.GetData() : "",
                                                 static_cast<size_t>(downloader.GetSize())));
-  if (!ParseDownloadedList(body, downloaded, ToListDomain)) return false;
+  if (!ParseDownloadedList(body, downloaded, ToListDomain)) {
+    return Fail(DownloadFailure::kNotAList);
+  }
   // The download replaces the file whatever was read from it.
   const ListFileForm read_form = form;
   form = ListFileForm::kUtf8;
   lines.swap(downloaded);
   if (Write()) {
     readExactly = true;
+    lastDownloadFailure = DownloadFailure::kNone;
     return true;
   }
   lines.swap(downloaded);
   form = read_form;
-  return false;
+  return Fail(DownloadFailure::kNotSaved);
 }
 
 void CDomainList::SetDownloadLimits(size_t max_bytes, unsigned long time_limit_ms) {

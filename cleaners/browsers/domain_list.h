@@ -37,6 +37,11 @@ class CDomainList {
   // transfer was incomplete, the body is no list or the save failed, the list
   // then being as it was.
   bool Download(const wchar_t* address, const wchar_t* path);
+  // Why the last download failed: no answer that is a whole list (no
+  // connection, an error status, too large, too slow), an answer that is no
+  // list, or the list not saved.
+  enum class DownloadFailure { kNone, kNoAnswer, kNotAList, kNotSaved };
+  DownloadFailure LastDownloadFailure() const { return lastDownloadFailure; }
 
   // The size and time limits of every download (tests make them small).
   static void SetDownloadLimits(size_t max_bytes, unsigned long time_limit_ms);
@@ -51,4 +56,10 @@ class CDomainList {
 
  private:
   bool Write();
+  bool Fail(DownloadFailure failure) {
+    lastDownloadFailure = failure;
+    return false;
+  }
+
+  DownloadFailure lastDownloadFailure = DownloadFailure::kNone;
 };

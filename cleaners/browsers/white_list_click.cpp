@@ -21,6 +21,31 @@ void CollectBoxes(const ElementRef& element, std::vector<ElementRef>& boxes) {
   }
 }
 
+ElementRef RowOf(const ElementRef& element) {
+  ElementRef row = element;
+  while (row && row->get_tagName() != L"TR") row = row->get_parentElement();
+  return row;
+}
+
+ElementRef CellOfClass(const ElementRef& row, const wchar_t* name) {
+  for (const ElementRef& cell : row->get_children()) {
+    if (cell->getAttribute(L"class") == name) return cell;
+  }
+  return nullptr;
+}
+
+// The row's "White list" cell, where the view has one, says at once what a
+// new rendering would: a black-listed site shows as black-listed only.
+void ShowWhiteListed(const ElementRef& box, bool on) {
+  ElementRef row = RowOf(box);
+  if (!row) return;
+  ElementRef white = CellOfClass(row, L"white-list");
+  if (!white) return;
+  ElementRef black = CellOfClass(row, L"black-list");
+  const bool shown = on && !(black && black->get_innerText() == L"Yes");
+  white->put_innerText(shown ? L"Yes" : L"No");
+}
+
 }  // namespace
 
 int OnWhiteListClick(const CString& command, const ElementRef& element, const DomainView& view) {
@@ -42,6 +67,7 @@ int OnWhiteListClick(const CString& command, const ElementRef& element, const Do
   } else {
     GetWhiteList().Remove(name);
   }
+  ShowWhiteListed(element, on);
   return 0;
 }
 

@@ -95,9 +95,14 @@
     const panel = panels.get(frame.id) || createPanel(frame.id);
     panel.frame = frame;
     panel.handled = new Set(frame.handled);
+    makeReachable(panel, panel.iframe.contentDocument.documentElement);
     panel.title.textContent = frame.title;
     panel.element.classList.toggle('qe-hidden', !frame.visible);
     panel.element.classList.toggle('qe-disabled', !frame.enabled);
+    // The keyboard follows the window the user can work in.
+    const active = frame.visible && frame.enabled;
+    if (active && !panel.active) panel.iframe.contentWindow.focus();
+    panel.active = active;
     panel.element.dataset.panel = String(frame.id);
     placePanel(panel);
     updateDocumentTitle();
@@ -155,6 +160,7 @@
     panel.base = message.base;
     addBase(panel, parsed);
     doc.replaceChild(doc.adoptNode(parsed.documentElement), doc.documentElement);
+    makeReachable(panel, doc.documentElement);
   }
 
   // The element a patch describes, parsed outside the page.
@@ -177,6 +183,8 @@
     const source = parseElement(doc, message.tag, message.html);
     if (!source) return;
     removeScripts(source);
+    const focused = doc.activeElement;
+    const refocus = focused !== target && target.contains(focused) ? sameCommand(focused) : '';
     for (const attribute of Array.from(target.attributes)) {
       if (!source.hasAttribute(attribute.name)) target.removeAttribute(attribute.name);
     }
@@ -189,6 +197,56 @@
     if (target.tagName === 'INPUT') showAttributeState(target);
     if (message.tag === 'HTML' || message.tag === 'HEAD') addBase(panel, doc);
     patchedAt.set(target, ++patchCount);
+    makeReachable(panel, target);
+    if (refocus) target.querySelector(refocus)?.focus();
+    if (target.hasAttribute('data-reveal')) target.scrollIntoView({ block: 'nearest' });
+  }
+
+  // ----- Keyboard -----
+
+  // A command the program handles is reached by Tab also when it is a
+  // cell or a text: buttons, links and form controls are reached already.
+  const isCommand = (panel, element) => panel.handled.has(element.id) &&
+      element.hasAttribute('data-qe-node') &&
+      (element.hasAttribute('cid') || element.tagName === 'TD');
+
+  // A selector for the element that stands for the same command after its
+  // part of the page was rebuilt.
+  function sameCommand(element) {
+    if (!element.id) return '';
+    const attributes = ['cid', 'pluginid'].filter((name) => element.hasAttribute(name))
+        .map((name) => `[${name}="${CSS.escape(element.getAttribute(name))}"]`);
+    const place = Array.prototype.indexOf.call(element.parentElement.children, element) + 1;
+    return `${element.tagName}#${CSS.escape(element.id)}${attributes.join('')}:nth-child(${place})`;
+  }
+
+  function makeReachable(panel, root) {
+    for (const element of [root, ...root.querySelectorAll('[id]')]) {
+      if (isCommand(panel, element) && element.tabIndex < 0) {
+        element.setAttribute('tabindex', '0');
+        element.setAttribute('role', 'button');
+      }
+    }
+  }
+
+  // Enter and Space act on a reachable command as a click does; Escape
+  // presses the window's Close button.
+  function onCommandKey(panel, event) {
+    const target = event.target;
+    if (event.key === 'Escape') {
+      const close = target.ownerDocument.querySelector('[cid="btn_close"]');
+      if (close && isCommand(panel, close)) {
+        event.preventDefault();
+        close.click();
+      }
+      return;
+    }
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
+    if (target.getAttribute('role') === 'button' && isCommand(panel, target)) {
+      event.preventDefault();
+      target.click();
+    }
   }
 
   // ----- Form controls -----
@@ -319,6 +377,7 @@
   function watchDocument(panel, doc) {
     guard(doc);
     doc.addEventListener('click', (event) => onClick(panel, event), true);
+    doc.addEventListener('keydown', (event) => onCommandKey(panel, event));
   }
 
   function print(message) {

@@ -218,6 +218,7 @@ TEST_F(DomainListDownloadTest, ReplacesTheListAndItsFile) {
 
   ASSERT_TRUE(Download(Ok("[QuentorEraser Black List]\n")));
   EXPECT_TRUE(list_.lines.empty());
+  EXPECT_EQ(list_.LastDownloadFailure(), CDomainList::DownloadFailure::kNone);
   EXPECT_EQ(ReadFileBytes(list_.filePath), "");
 }
 
@@ -233,6 +234,7 @@ TEST_F(DomainListDownloadTest, RefusesABodyWithoutTheHeaderLine) {
                            "<html>Not here</html>\n"}) {
     EXPECT_FALSE(Download(Ok(body))) << body;
     EXPECT_TRUE(Unchanged()) << body;
+    EXPECT_EQ(list_.LastDownloadFailure(), CDomainList::DownloadFailure::kNotAList) << body;
   }
 }
 
@@ -250,6 +252,7 @@ TEST_F(DomainListDownloadTest, RefusesIncompleteTransfers) {
   for (size_t i = 0; i < responses.size(); ++i) {
     EXPECT_FALSE(Download(responses[i])) << i;
     EXPECT_TRUE(Unchanged()) << i;
+    EXPECT_EQ(list_.LastDownloadFailure(), CDomainList::DownloadFailure::kNoAnswer) << i;
   }
 }
 
@@ -257,6 +260,7 @@ TEST_F(DomainListDownloadTest, AFailedSaveIsAFailureAndKeepsTheList) {
   list_.filePath = Path(L"no-folder\\black.txt");
   EXPECT_FALSE(Download(Ok("[QuentorEraser Black List]\nnew.com\n")));
   EXPECT_EQ(list_.lines, (Lines{L"old.com"}));
+  EXPECT_EQ(list_.LastDownloadFailure(), CDomainList::DownloadFailure::kNotSaved);
 }
 
 TEST_F(DomainListDownloadTest, NeedsAnAddressAndAFile) {

@@ -160,8 +160,7 @@ TEST_F(IECookiesPluginTest, ScanGroupsTheCookiesOfEachDomainMostFirst) {
             (std::set<std::wstring>{Key(L"domain"), Key(L"x<i>y")}));
   EXPECT_EQ((std::set<std::wstring>{rows[1].box, rows[2].box}),
             (std::set<std::wstring>{L"cbw2", L"cbw3"}));
-  EXPECT_EQ(rows[3].name, L"Total: 3 web sites");
-  EXPECT_EQ(rows[3].bl, L"0 black-listed");
+  EXPECT_EQ(rows[3].name, L"Total: 3 web sites, 0 black-listed");
 }
 
 TEST_F(IECookiesPluginTest, ListsDecideTheRowsAndTheEraseForEachOption) {
@@ -208,7 +207,7 @@ TEST_F(IECookiesPluginTest, ListsDecideTheRowsAndTheEraseForEachOption) {
       EXPECT_EQ(rows[i].wl, c->wl) << c->name;
       EXPECT_EQ(rows[i].bl, i < 2 ? L"Yes" : L"No") << i;
     }
-    EXPECT_EQ(rows[4].bl, L"2 black-listed");
+    EXPECT_EQ(rows[4].name, L"Total: 4 web sites, 2 black-listed");
     std::set<std::wstring> boxes;
     for (size_t i = 0; i < 4; ++i) boxes.insert(rows[i].box);
     EXPECT_EQ(boxes, (std::set<std::wstring>{L"cbw1", L"cbw2", L"cbw3", L"cbw4"}));
@@ -241,8 +240,8 @@ TEST_F(IECookiesPluginTest, ListsDecideTheRowsAndTheEraseForEachOption) {
         EXPECT_EQ(row.count + row.bl, L"NoNo");
       }
     }
-    EXPECT_EQ(report.back().name, L"Total: " + std::to_wstring(erased) + L" web sites");
-    EXPECT_EQ(report.back().count, L"1 black-listed");
+    EXPECT_EQ(report.back().name,
+              L"Total: " + std::to_wstring(erased) + L" web sites, 1 black-listed");
     EXPECT_EQ(plugin_.Stats().LastNum, static_cast<int>(erased));
   }
 }
@@ -315,6 +314,24 @@ TEST_F(IECookiesPluginTest, ATickedBoxKeepsItsDomainAtTheNextErase) {
   EXPECT_EQ(plugin_.OnClick(command, box), 1);  // boxes only before the erase
 }
 
+TEST_F(IECookiesPluginTest, ATickShowsInItsRowAtOnce) {
+  SetHostCookie(L"ticked");
+  ASSERT_EQ(Run(false).result, kResultDone);
+  ASSERT_EQ(DetailsRows().size(), 2u);
+  ElementRef box = document_->getElementById(L"IECookiesRows")
+                       ->get_rows()
+                       .at(0)
+                       ->get_cells()
+                       .at(4)
+                       ->get_children()
+                       .at(0);
+  for (const auto& [checked, shown] : {std::pair{L"true", L"Yes"}, std::pair{L"false", L"No"}}) {
+    box->setAttribute(L"checked", checked);
+    EXPECT_EQ(plugin_.OnClick(BoxOf(Key(L"ticked")), box), 0);
+    EXPECT_EQ(Rows(L"IECookiesRows")[0].wl, shown);  // the same page, not drawn anew
+  }
+}
+
 TEST_F(IECookiesPluginTest, AnEraseThatKeepsEverythingReportsNothing) {
   std::wstring kept = SetHostCookie(L"unlisted");
   owner_.options[L"DeleteBlListOnly"] = L"1";
@@ -326,7 +343,7 @@ TEST_F(IECookiesPluginTest, AnEraseThatKeepsEverythingReportsNothing) {
   ASSERT_EQ(plugin_.RenderReport(area), kViewWritten);
   std::vector<Row> report = Rows(L"IECookiesReport");
   ASSERT_EQ(report.size(), 1u) << area->get_innerHTML().str();
-  EXPECT_EQ(report[0].name, L"Total: 0 web sites");
+  EXPECT_EQ(report[0].name, L"Total: 0 web sites, 0 black-listed");
 }
 
 }  // namespace

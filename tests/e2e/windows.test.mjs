@@ -212,11 +212,14 @@ test('the black list: failed downloads say so and keep it, a good one replaces i
   const lists = await openLists('btn_blacklist');
   assert.deepEqual(await rows(lists), ['ads.example']);
   listServer.requests = [];
-  for (const answer of [{ status: 500, body: 'broken' }, { status: 200, body: 'no list\n' }]) {
+  for (const [answer, said] of [[{ status: 500, body: 'broken' }, 'did not answer'],
+    [{ status: 200, body: 'no list\n' }, 'not with a black list']]) {
     listServer.answer = answer;
     await lists.locator('[cid="btn_download"]').click();
     const box = secondOf('Quentor Erase').frameLocator('iframe');
     await box.locator('#MessageText', { hasText: 'could not be downloaded' }).waitFor();
+    assert.match(await box.locator('#MessageText').innerText(), new RegExp(said));
+    assert.equal(await box.locator('#DlgBody').getAttribute('icon'), 'error');
     await box.locator('#btn_ok').click();
     await secondOf('Quentor Erase').waitFor({ state: 'detached' });
     assert.deepEqual(await rows(lists), ['ads.example']);

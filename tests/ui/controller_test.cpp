@@ -121,6 +121,33 @@ TEST_F(ControllerTest, ScanStatusAndProgressTextAreShownAsText) {
   EXPECT_EQ(plugins_[L"RecycleBin"]->scans, 0);
 }
 
+TEST_F(ControllerTest, ProgressNamesTheWorkingCleanerAndShowsStepsOnlyWhenThereAreSome) {
+  TestPlugin* blocker = plugins_[L"WinRecUsed"];
+  blocker->SetFullName(L"Recent <i>documents</i>");
+  blocker->scan = [](TestPlugin& self) {
+    self.ReportProgress(L"Scanning", -1, -1);
+    return self.WaitUntilCancelled();
+  };
+  Click(L"btn_scan");
+  ASSERT_TRUE(window_.PumpUntil([&] { return Html(L"ResultsArea").Find(L"Scanning") != -1; }));
+  const CString progress = Html(L"ResultsArea");
+  EXPECT_NE(progress.Find(L"Recent &lt;i&gt;documents&lt;/i&gt;"), -1) << progress.str();
+  // The step numbers' part is empty, and with it the page's separator.
+  EXPECT_NE(progress.Find(L"<span class=\"progress-step\"></span>"), -1) << progress.str();
+  EXPECT_EQ(progress.Find(L" / "), -1) << progress.str();
+  Click(L"btn_cancel");
+  ASSERT_TRUE(WaitForState(Welcome));
+}
+
+TEST_F(ControllerTest, ProgressNamesACleanerFromItsStart) {
+  plugins_[L"WinRecUsed"]->scan = [](TestPlugin& self) { return self.WaitUntilCancelled(); };
+  Click(L"btn_scan");
+  EXPECT_TRUE(window_.PumpUntil(
+      [&] { return Html(L"ResultsArea").Find(L"Full name of WinRecUsed") != -1; }));
+  Click(L"btn_cancel");
+  ASSERT_TRUE(WaitForState(Welcome));
+}
+
 TEST_F(ControllerTest, AbortedEraseSavesStatisticsAndRunsTheCloseAction) {
   Click(L"btn_scan");
   ASSERT_TRUE(WaitForState(ScanResults));

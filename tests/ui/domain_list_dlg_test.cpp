@@ -188,8 +188,9 @@ TEST_F(DomainListDlgTest, TheBlackListIsReplacedByADownloadOnly) {
                                          L"new.example|track.example|"}));
   EXPECT_EQ(GetBlackList().lines, (DomainLines{L"new.example", L"track.example"}));
   EXPECT_EQ(boxes, std::vector<std::wstring>{
-                       L"Quentor Erase|The black list could not be downloaded. Check the "
-                       L"connection to the Internet and try again.|16"});
+                       L"Quentor Erase|The black list could not be downloaded: the server did not "
+                       L"answer, or not with the whole list. Check the connection to the Internet "
+                       L"and try again. The list you had is kept.|16"});
   EXPECT_EQ(ReadFileBytes(folder_ + L"\\web_blacklist.txt"), "new.example\r\ntrack.example\r\n");
   EXPECT_TRUE(GetWhiteList().lines.empty());
   // The mode lasts to the next opening.

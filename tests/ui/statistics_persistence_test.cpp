@@ -5,8 +5,8 @@
 #include <atomic>
 #include <memory>
 
-#include "tests/support/test_plugin.h"
 #include "tests/support/plugin_test_owner.h"
+#include "tests/support/test_plugin.h"
 #include "tests/support/test_registry.h"
 #include "tests/ui/expect_statistics.h"
 
@@ -221,7 +221,7 @@ TEST_F(StatisticsPersistenceTest, TimeIsWrittenOnlyWhenTheCountersWereSaved) {
   EXPECT_EQ(LastCleanupText(), L"2006-01-05 14:07:09");
 }
 
-TEST_F(StatisticsPersistenceTest, ClearingDeletesTheCountersAndKeepsTheTime) {
+TEST_F(StatisticsPersistenceTest, ClearingDeletesTheCountersAndEmptiesTheTime) {
   TestPlugin* cleaner = AddCleaner();
   cleaner->SetStatistics(Sample(6));
   StatisticsPersistence persistence = Persistence();
@@ -233,7 +233,11 @@ TEST_F(StatisticsPersistenceTest, ClearingDeletesTheCountersAndKeepsTheTime) {
   std::string data;
   EXPECT_FALSE(ReadRegistryValue(HKEY_LOCAL_MACHINE, StatisticsKey(cleaner->GetId()), L"AllNum",
                                  &type, &data));
-  EXPECT_EQ(LastCleanupText(), L"2006-01-05 14:07:09");
+  // The value stays, read back as never erased.
+  EXPECT_EQ(LastCleanupText(), L"");
+  EXPECT_EQ(persistence.lastCleanup.GetYear(), 1000);
+  persistence.LoadStatistics(Cleaners());
+  EXPECT_EQ(persistence.lastCleanup.GetYear(), 1000);
 }
 
 }  // namespace
