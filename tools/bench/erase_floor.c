@@ -15,7 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
-static int write_bytes(int fd, const unsigned char *chunk, off_t size) {
+static int write_bytes(int fd, const unsigned char* chunk, off_t size) {
   for (off_t done = 0; done < size;) {
     size_t length = size - done < 65536 ? (size_t)(size - done) : 65536;
     ssize_t written = write(fd, chunk, length);
@@ -32,16 +32,16 @@ static double now(void) {
 }
 
 /* Every line of standard input, read before the clock starts. */
-static char **read_lines(size_t *count) {
+static char** read_lines(size_t* count) {
   char line[4096];
-  char **lines = NULL;
+  char** lines = NULL;
   size_t capacity = 0;
   *count = 0;
   while (fgets(line, sizeof line, stdin)) {
     line[strcspn(line, "\n")] = '\0';
     if (*count == capacity) {
       capacity = capacity ? capacity * 2 : 1024;
-      char **grown = realloc(lines, capacity * sizeof *lines);
+      char** grown = realloc(lines, capacity * sizeof *lines);
       if (!grown) exit(1);
       lines = grown;
     }
@@ -52,7 +52,7 @@ static char **read_lines(size_t *count) {
   return lines;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   static unsigned char chunk[65536];
   int pattern = argc > 1 ? atoi(argv[1]) : 0;
   memset(chunk, 0xFF, sizeof chunk);
@@ -60,11 +60,11 @@ int main(int argc, char **argv) {
     for (size_t i = 0; i < sizeof chunk; ++i) chunk[i] = (unsigned char)rand();
   }
   size_t count = 0;
-  char **paths = read_lines(&count);
+  char** paths = read_lines(&count);
   double start = now();
   for (size_t line = 0; line < count; ++line) {
-    char *path = paths[line];
-    char *tab = strchr(path, '\t');
+    char* path = paths[line];
+    char* tab = strchr(path, '\t');
     char old[4200], fresh[4200];
     if (tab) {
       *tab = '\0';
@@ -76,7 +76,7 @@ int main(int argc, char **argv) {
         return 1;
       }
     }
-    const char *target = tab ? old : path;
+    const char* target = tab ? old : path;
     int fd = open(target, O_WRONLY);
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0 || write_bytes(fd, chunk, st.st_size) != 0) return 1;
