@@ -57,6 +57,13 @@ class IHTMLElement {
   // TABLE: the row at index `from` becomes the row at index `to`; false when either is
   // out of range.
   bool moveRow(long from, long to);
+  // TABLE: puts the `order.size()` rows from index `first` in the order given, each
+  // named by its present index, leaving the table as moveRow would, called for each
+  // in turn with the index it is to take. The rows that had to move go to `moved`
+  // (when given) in the new order. False, with nothing changed, when `order` does not
+  // name each of those rows once.
+  bool placeRows(long first, const std::vector<long>& order,
+                 std::vector<RefPtr<IHTMLElement>>* moved = nullptr);
 
   uint64_t GetNodeId() const { return node_id_; }           // unique within its document
   IHTMLDocument* GetDocument() const { return document_; }  // null once the document is gone

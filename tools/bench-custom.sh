@@ -1,9 +1,10 @@
 #!/bin/sh
 # Times the custom cleaners in a Wine prefix of its own: start-up with 100 and
 # 1,000 ".pld" files, a registry tree rule's count and delete over 2,000 and
-# 20,000 values (the delete beside Wine's "reg delete /f"), and the details
-# of 1,000 and 10,000 rules (twelve renders a size in two processes taking
-# turns), with the ratios.
+# 20,000 values (the delete beside RegDeleteTreeW in the same process, what
+# "reg delete /f" does without a process start), and the details of 1,000
+# and 10,000 rules (twelve renders a size in two processes taking turns), with
+# the ratios.
 #   tools/bench-custom.sh
 set -eu
 cd "$(dirname "$0")/.."

@@ -5,7 +5,8 @@
 # bytes with one fsync per file and unlinks (tools/bench/erase_floor.c, the
 # floor), and with the floor's plain calls made through Wine (the floor in
 # Wine). The program and both floors time themselves inside (Wine's start is
-# not counted); shred is timed around its process. Each run takes the sides
+# not counted); shred is timed around its process from the moment the list of
+# files is ready (a native start, a millisecond or two). Each run takes the sides
 # in another order, and with a multiple of four runs each side takes each
 # place equally often: the disk's speed drifts within a run. Median of RUNS
 # runs for pattern 0 (0xFF) and pattern 1 (random).
@@ -20,7 +21,7 @@ bench_floor
 bench_prefix bench-erase
 tree="$(mktemp -d "$PWD/build/bench-tree.XXXXXX")"
 model="$tree.model"
-trap 'rm -rf "$tree" "$model"; tools/wine-run.sh --stop "$prefix"; rm -rf "$prefix"' EXIT
+trap 'rm -rf "$tree" "$tree.list" "$model"; tools/wine-run.sh --stop "$prefix"; rm -rf "$prefix"' EXIT
 trap 'exit 1' INT TERM
 windows_tree="Z:$(printf '%s' "$tree" | tr / '\\')"
 
@@ -63,8 +64,9 @@ wine_floor() {
   wine_floors="$wine_floors ${line%% s*}"
 }
 shred_side() {
+  find "$tree" -type f >"$tree.list"
   start=$(now)
-  find "$tree" -type f -exec shred -n 1 --remove=unlink {} +
+  xargs -d '\n' -a "$tree.list" shred -n 1 --remove=unlink
   seconds=$(awk -v start="$start" -v end="$(now)" 'BEGIN { printf "%.3f", end - start }')
   echo "pattern $pattern, run $run, shred -n 1 --remove=unlink: $seconds s"
   shreds="$shreds $seconds"

@@ -31,17 +31,36 @@ for i in range(int(sys.argv[3])): shutil.copyfile(sys.argv[1], "%s/link%05d.lnk"
 }
 empty() { rm -rf "$1"; mkdir -p "$1"; }
 
-# The shell's reads take Wine about 10 ms a link: only at 2,000.
+# The two sizes of folder, made and on the disk before any scan, take turns
+# in the Recent folder, the first moving on each run; each scan in a process
+# of its own.
 for links in 2000 20000; do
-  empty "$recent"
-  fill "$recent" "$links"
-  shell=""
-  [ "$links" -ne 2000 ] || shell=shell
-  line=$(bench scan $shell)
-  echo "scan, $links links: $line"
-  eval "scan_$links=$(echo "$line" | cut -d'|' -f3)"
-  eval "shell_$links=$(echo "$line" | cut -d'|' -f4 | tr -d '\r')"
+  empty "$prefix/drive_c/qe-bench/recent-$links"
+  fill "$prefix/drive_c/qe-bench/recent-$links" "$links"
 done
+sync
+use() { rm -rf "$recent" && cp -a "$prefix/drive_c/qe-bench/recent-$1" "$recent" && sync; }
+# The shell's reads take Wine about 10 ms a link: only at 2,000, three runs
+# taking turns with three scans.
+use 2000
+line=$(bench scan 3 shell)
+echo "scan and the shell's reads, 2000 links: $line"
+scan_shell_2000=$(echo "$line" | cut -d'|' -f3)
+shell_2000=$(echo "$line" | cut -d'|' -f4 | tr -d '\r')
+scans_2000="" scans_20000=""
+order="2000 20000"
+for run in 1 2 3; do
+  for links in $order; do
+    use "$links"
+    line=$(bench scan 1)
+    echo "scan, $links links, run $run: $line"
+    eval "scans_$links=\"\$scans_$links $(echo "$line" | cut -d'|' -f3)\""
+  done
+  order="${order#* } ${order%% *}"
+done
+# The last turn was the 20,000 links': the views below read what it found.
+scan_2000=$(bench_median "$scans_2000")
+scan_20000=$(bench_median "$scans_20000")
 
 # The details views of the first 2,000 and of all 20,000 links found, each
 # size in a process of its own, the two taking turns render by render.
@@ -82,7 +101,7 @@ plain=$(bench_median "$plains")
 fsync_floor=$(bench_median "$floors")
 
 echo "BENCH|Windows recent documents: scan of 20,000 vs 2,000 links|$scan_20000|$scan_2000|ratio<=11|3"
-echo "BENCH|Windows recent documents: scan of 2,000 links vs the shell's reads|$scan_2000|$shell_2000|ratio<=1.5|3"
+echo "BENCH|Windows recent documents: scan of 2,000 links vs the shell's reads|$scan_shell_2000|$shell_2000|ratio<=1.5|3"
 echo "BENCH|Windows recent documents: details view of 20,000 vs 2,000 links|$view_20000|$view_2000|ratio<=11|12"
 echo "BENCH|Windows recent documents: erase of 20,000 links vs fsync floor|$erase|$fsync_floor|ratio<=1.3|3"
 echo "BENCH|Windows recent documents: erase of 20,000 links vs plain calls in Wine|$erase|$plain|ratio<=1.3|3"

@@ -28,23 +28,35 @@ cp -a "$cache" "$prefix/cache-copy"
 # writing.
 put_back() { rm -rf "$cache" && cp -a "$prefix/cache-copy" "$cache" && sync; }
 
-ours="" floors="" plains=""
-for run in $(seq "$runs"); do
+# Each side erases the cache put back as it was; each run takes the sides in
+# another order, so that none always goes first.
+program() {
   put_back
   line=$(in_prefix browser_cleaners_bench.exe erase IEFileCache)
   left=$(in_prefix browser_cleaners_bench.exe files IEFileCache | wc -l)
   echo "erase run $run: ${line%% *} s (erased, failed: ${line#* }; files left: $left)"
   ours="$ours ${line%% *}"
-
+}
+floor_side() {
   put_back
   floor_seconds=$(in_prefix browser_cleaners_bench.exe files IEFileCache | "$floor" 1)
   rest=$(in_prefix browser_cleaners_bench.exe rest IEFileCache)
   floors="$floors $(awk -v a="$floor_seconds" -v b="${rest%% *}" 'BEGIN { print a + b }')"
+  echo "anchor run $run: fsync floor $floor_seconds s + finding, DeleteUrlCacheEntryW and" \
+    "folder ${rest%% *} s"
+}
+plain_side() {
   put_back
   plain=$(in_prefix browser_cleaners_bench.exe plain IEFileCache)
   plains="$plains ${plain%% *}"
-  echo "anchors run $run: fsync floor $floor_seconds s + finding, DeleteUrlCacheEntryW and" \
-    "folder ${rest%% *} s; plain calls in Wine ${plain%% *} s"
+  echo "anchor run $run: plain calls in Wine ${plain%% *} s"
+}
+
+ours="" floors="" plains=""
+order="program floor_side plain_side"
+for run in $(seq "$runs"); do
+  for side in $order; do "$side"; done
+  order="${order#* } ${order%% *}"
 done
 ours=$(bench_median "$ours")
 echo "BENCH|cache erase $entries entries vs fsync floor|$ours|$(bench_median "$floors")|ratio<=1.3|$runs"

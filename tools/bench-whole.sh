@@ -1,7 +1,8 @@
 #!/bin/sh
 # Benchmark of the whole program on a sample machine (tests/bench/whole.bench.mjs),
 # in a Wine prefix of its own under Xvfb: start-up with every cleaner loaded,
-# and the scan's time and memory for the sample and the sample scaled tenfold.
+# the scan of the sample scaled 500 times against 50 times, without the
+# messenger cleaner's fixed pause, and the memory after the larger scan.
 #   tools/bench-whole.sh
 set -eu
 cd "$(dirname "$0")/.."

@@ -22,18 +22,11 @@ RefPtr<IHTMLElement> CellAt(const IHTMLElement& row, size_t index) {
   return index < cells.size() ? cells[index] : nullptr;
 }
 
-RefPtr<IHTMLElement> RowAt(const IHTMLElement& table, long index) {
-  std::vector<RefPtr<IHTMLElement>> rows = table.get_rows();
-  return index >= 0 && static_cast<size_t>(index) < rows.size() ? rows[index] : nullptr;
-}
-
-void MoveRow(IHTMLElement& table, long from, long to) {
-  RefPtr<IHTMLElement> carried = CellAt(*RowAt(table, from), kCarriedCell);
-  const CString carried_html = carried ? carried->get_innerHTML() : CString();
-  table.moveRow(from, to);
-  RefPtr<IHTMLElement> moved = RowAt(table, to);
-  RefPtr<IHTMLElement> target = moved ? CellAt(*moved, kCarriedCell) : nullptr;
-  if (carried && target) target->put_innerHTML(carried_html);
+// The carried cell's inner HTML, written back once its row has moved.
+void RewriteCarriedCell(const IHTMLElement& row) {
+  if (RefPtr<IHTMLElement> carried = CellAt(row, kCarriedCell)) {
+    carried->put_innerHTML(carried->get_innerHTML());
+  }
 }
 
 // Only the header of the last sort shows its direction.
@@ -90,6 +83,8 @@ bool CTableSorter::SortByColumn(int column, int firstRow, int trailingRows) {
   const long end = static_cast<long>(rows.size()) - trailingRows;
   std::vector<SortEntry> entries;
   std::vector<std::wstring> keys;
+  entries.reserve(static_cast<size_t>(std::max(end - firstRow, 0L)));
+  keys.reserve(entries.capacity());
   for (long i = firstRow; i < end; ++i) {
     RefPtr<IHTMLElement> cell = CellAt(*rows[i], static_cast<size_t>(column));
     if (!cell) return false;
@@ -106,15 +101,11 @@ bool CTableSorter::SortByColumn(int column, int firstRow, int trailingRows) {
   header->setAttribute(L"sord", ascending ? L"ASC" : L"DESC");
   MarkSortedHeader(*headerRow, header);
 
-  long target = firstRow;
-  for (size_t placed = 0; placed < entries.size(); ++placed, ++target) {
-    const long from = entries[placed].row;
-    if (from == target) continue;
-    MoveRow(*table, from, target);
-    // The rows between the target and the old place moved down by one.
-    for (size_t later = placed + 1; later < entries.size(); ++later) {
-      if (entries[later].row < from) ++entries[later].row;
-    }
-  }
+  std::vector<long> new_order;
+  new_order.reserve(entries.size());
+  for (const SortEntry& entry : entries) new_order.push_back(entry.row);
+  std::vector<RefPtr<IHTMLElement>> moved;
+  table->placeRows(firstRow, new_order, &moved);
+  for (const RefPtr<IHTMLElement>& row : moved) RewriteCarriedCell(*row);
   return true;
 }

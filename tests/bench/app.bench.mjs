@@ -105,16 +105,23 @@ async function measureStarts(count, cold) {
   const shown = [];
   const floor = [];
   const ended = [];
-  for (let run = 0; run < count; ++run) {
-    if (cold) await stopWineServer();
+  const trivialSide = async () => {
     const trivial = await trivialRun();
     floor.push(trivial.painted);
     ended.push(trivial.ended);
-    if (cold) await stopWineServer();
+  };
+  const programSide = async () => {
     const start = await startShown();
     addressed.push(start.addressed);
     shown.push(start.shown);
     await exit(start.program);
+  };
+  // The two take turns at going first.
+  for (let run = 0; run < count; ++run) {
+    for (const side of run % 2 ? [programSide, trivialSide] : [trivialSide, programSide]) {
+      if (cold) await stopWineServer();
+      await side();
+    }
   }
   return {
     addressed: median(addressed), shown: median(shown), floor: median(floor), ended: median(ended),

@@ -3,9 +3,14 @@
 // cleaner among them:
 //  - start-up to the welcome page against the program with its built-in
 //    cleaners alone, on the same prefix;
-//  - the scan's time and the committed memory after it for the sample scaled
-//    up tenfold against the sample itself (the messenger cleaner's closing
-//    pause of 7.5 s is in both scan times).
+//  - the scan of the sample scaled up 500 times (some 27,000 items: 20,000
+//    cache entries, 1,000 files in each recycle bin, 5,000 files of the
+//    custom cleaner) against the sample scaled up 50 times, each scan's time
+//    without the messenger cleaner's fixed closing pause, which would hide
+//    what the data costs;
+//  - the committed memory after the scan of the larger sample.
+// The larger sample takes minutes to make: the two samples go one after the
+// other, each seeded once.
 // Run by tools/bench-whole.sh; prints BENCH lines.
 import { cp, mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -17,7 +22,11 @@ import {
 import { makeSample, removeSample, seedSample } from '../e2e/sample.mjs';
 
 const kRuns = 3;
-const kScale = 10;
+const kSmallScale = 50;
+const kLargeScale = 500;
+// The messenger cleaner's scan ends with this pause, whatever the data.
+const kScanPauseMs = 7500;
+const kMemoryGoalMiB = 64;
 
 const browser = await launchBrowser();
 const page = browser.context.pages()[0] ?? await browser.context.newPage();
@@ -34,14 +43,19 @@ async function startShown(programFile) {
   return { program, shown: Date.now() - program.started };
 }
 
-async function startUps(programFile) {
-  const times = [];
+// The median start-up of each program, the programs taking turns, the first
+// moving on each run.
+async function startUps(programFiles) {
+  const times = programFiles.map(() => []);
   for (let run = 0; run < kRuns; ++run) {
-    const { program, shown } = await startShown(programFile);
-    times.push(shown);
-    await endProgram(program, null);
+    for (let turn = 0; turn < programFiles.length; ++turn) {
+      const side = (turn + run) % programFiles.length;
+      const { program, shown } = await startShown(programFiles[side]);
+      times[side].push(shown);
+      await endProgram(program, null);
+    }
   }
-  return median(times);
+  return times.map(median);
 }
 
 // Median scan time and committed memory after the scan, a start for each run.
@@ -53,7 +67,7 @@ async function scans(programFile) {
     const started = Date.now();
     await main().locator('[cid="btn_scan"]').first().click();
     await main().locator('[cid="btn_settings"]').waitFor({ timeout: 600000 });
-    times.push(Date.now() - started);
+    times.push(Date.now() - started - kScanPauseMs);
     memory.push(JSON.parse(await probe('memory')).pagefile);
     await endProgram(program, null);
   }
@@ -63,7 +77,8 @@ async function scans(programFile) {
 const folder = await mkdtemp(join(tmpdir(), 'qe-bench-whole-'));
 const builtIn = process.env.QE_PROGRAM;
 const copy = join(folder, 'program');
-const samples = [makeSample('bench1'), makeSample('bench10', { scale: kScale })];
+const samples = [makeSample('bench50', { scale: kSmallScale }),
+  makeSample('bench500', { scale: kLargeScale })];
 try {
   await resetRegistry();
   await mkdir(copy);
@@ -72,18 +87,18 @@ try {
   }
   const programFile = join(copy, 'QuentorErase.exe');
   await seedSample(samples[0], copy);
-  const loaded = await startUps(programFile);
-  const alone = await startUps(builtIn);
+  const [loaded, alone] = await startUps([programFile, builtIn]);
   console.log(`BENCH|start-up to welcome page, every cleaner loaded, vs built-ins alone|` +
       `${seconds(loaded)}|${seconds(alone)}|diff<=0.3|${kRuns}`);
   const small = await scans(programFile);
   await removeSample(samples[0]);
   await seedSample(samples[1], copy);
   const large = await scans(programFile);
-  console.log(`BENCH|scan of the sample x${kScale} vs x1|${seconds(large.time)}|` +
-      `${seconds(small.time)}|ratio<=${kScale}|${kRuns}`);
-  console.log(`BENCH|committed memory after scanning the sample x${kScale} vs x1 (MiB)|` +
-      `${mebibytes(large.memory)}|${mebibytes(small.memory)}|ratio<=${kScale}|${kRuns}`);
+  const growth = kLargeScale / kSmallScale;
+  console.log(`BENCH|scan of the sample x${kLargeScale} vs x${kSmallScale}, without the ` +
+      `fixed pause|${seconds(large.time)}|${seconds(small.time)}|ratio<=${growth}|${kRuns}`);
+  console.log(`BENCH|committed memory after scanning the sample x${kLargeScale} (MiB)|` +
+      `${mebibytes(large.memory)}|-|value<=${kMemoryGoalMiB}|${kRuns}`);
 } finally {
   for (const sample of samples) await removeSample(sample).catch(() => {});
   await resetRegistry();

@@ -42,6 +42,9 @@ export function makeSample(tag, {
   };
 }
 
+// The probe's time for seeding that many items: a large sample takes minutes.
+const seedTime = (items) => ({ timeout: 60000 + 30 * Number(items) });
+
 const exists = (path) => stat(path).then(() => true, () => false);
 
 // The items of the prefix's trash that came from the sample's folder, found by
@@ -120,7 +123,8 @@ export const kSampleAreas = [
   {
     cleaners: ['IEFileCache'],
     seed: (sample) => expectProbe(
-        probe('cache-fill', String(kCacheEntries * sample.scale), sample.cacheHost,
+        probe(seedTime(kCacheEntries * sample.scale), 'cache-fill',
+            String(kCacheEntries * sample.scale), sample.cacheHost,
             sample.wine('cache.txt')),
         String(kCacheEntries * sample.scale), 'cache'),
     left: async (sample) => ({
@@ -174,9 +178,11 @@ export const kSampleAreas = [
     cleaners: ['RecycleBin'],
     seed: async (sample) => {
       const recycled = String(kRecyclerFiles * sample.scale);
-      await expectProbe(probe('recycler-files', recycled), recycled, 'recycler');
+      await expectProbe(probe(seedTime(recycled), 'recycler-files', recycled), recycled,
+          'recycler');
       const trashed = String(kTrashFiles * sample.scale);
-      await expectProbe(probe('trash-files', sample.wine('trash'), trashed), trashed, 'trash');
+      await expectProbe(probe(seedTime(trashed), 'trash-files', sample.wine('trash'), trashed),
+          trashed, 'trash');
     },
     left: async () => ({ trash: Number(await probe('trash-count')) }),
     remove: async (sample) => {

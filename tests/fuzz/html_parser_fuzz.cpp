@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "htmlview/html_document.h"
 
@@ -23,6 +24,16 @@ void UseTables(IHTMLDocument& document) {
     if (rows.size() < 2) continue;
     child->moveRow(static_cast<long>(rows.size()) - 1, 0);
     for (const RefPtr<IHTMLElement>& cell : rows.front()->get_cells()) cell->get_cellIndex();
+    // The rows put in the reverse order are found in it.
+    rows = child->get_rows();
+    std::vector<long> reversed;
+    for (size_t row = rows.size(); row-- > 1;) reversed.push_back(static_cast<long>(row));
+    if (!child->placeRows(1, reversed)) __builtin_trap();
+    std::vector<RefPtr<IHTMLElement>> placed = child->get_rows();
+    if (placed.size() != rows.size() || placed.front() != rows.front()) __builtin_trap();
+    for (size_t row = 1; row < rows.size(); ++row) {
+      if (placed[row] != rows[static_cast<size_t>(reversed[row - 1])]) __builtin_trap();
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,113 @@ TEST(HtmlTable, SortingByRepeatedMovesKeepsCellContent) {
             L"<tbody><tr><td>1</td><td>y</td></tr><tr><td>2</td><td>z</td></tr>"
             L"<tr><td>3</td><td><b>x</b></td></tr><tr><td>total</td></tr></tbody>");
   EXPECT_FALSE(document->getElementById(L"t")->get_rows().front()->moveRow(0, 1));
+}
+
+// The order put in place the slow way: each row moved in turn to the index it
+// is to take, the rows below its old index counted one further down.
+void MoveInTurn(IHTMLElement& table, long first, std::vector<long> order) {
+  for (size_t placed = 0; placed < order.size(); ++placed) {
+    const long from = order[placed];
+    const long to = first + static_cast<long>(placed);
+    if (from == to) continue;
+    ASSERT_TRUE(table.moveRow(from, to));
+    for (size_t later = placed + 1; later < order.size(); ++later) {
+      if (order[later] < from) ++order[later];
+    }
+  }
+}
+
+// Rows in three sections with text between them, and a last row that stays.
+std::wstring SectionedTable() {
+  std::wstring html = L"<table id=t><thead><tr><td>h</td></tr></thead>";
+  for (int row = 0; row < 30; ++row) {
+    if (row % 12 == 0) html += row ? L"</tbody>\n<tbody>" : L"<tbody>";
+    html += L"\n <tr><td>r" + std::to_wstring(row) + L"</td><td><b>" + std::to_wstring(row) +
+            L"</b></td></tr>";
+  }
+  return html + L"</tbody><tfoot><tr><td>f</td></tr></tfoot></table>";
+}
+
+struct PlaceCase {
+  long first;
+  long count;
+  unsigned seed;  // 0: reversed
+};
+
+class PlaceRows : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PlaceRows, LeavesTheTableAsMovingEachRowInTurnWould) {
+  const PlaceCase& c = GetParam();
+  std::vector<long> order(static_cast<size_t>(c.count));
+  for (long i = 0; i < c.count; ++i) order[static_cast<size_t>(i)] = c.first + i;
+  if (c.seed) {
+    std::shuffle(order.begin(), order.end(), std::mt19937(c.seed));
+  } else {
+    std::reverse(order.begin(), order.end());
+  }
+  RefPtr<IHTMLDocument> expected_document = IHTMLDocument::Create();
+  expected_document->Load(SectionedTable());
+  RefPtr<IHTMLElement> expected = expected_document->getElementById(L"t");
+  MoveInTurn(*expected, c.first, order);
+
+  RefPtr<IHTMLDocument> document = IHTMLDocument::Create();
+  document->Load(SectionedTable());
+  RefPtr<IHTMLElement> table = document->getElementById(L"t");
+  std::vector<RefPtr<IHTMLElement>> before = table->get_rows();
+  std::vector<RefPtr<IHTMLElement>> moved;
+  ASSERT_TRUE(table->placeRows(c.first, order, &moved));
+  EXPECT_EQ(table->get_innerHTML(), expected->get_innerHTML());
+
+  // The rows that moved, in their new order: those that were not yet where
+  // they belong when their turn came.
+  std::vector<RefPtr<IHTMLElement>> expected_moved;
+  std::vector<long> at = order;
+  for (size_t placed = 0; placed < at.size(); ++placed) {
+    if (at[placed] == c.first + static_cast<long>(placed)) continue;
+    expected_moved.push_back(before[static_cast<size_t>(order[placed])]);
+    for (size_t later = placed + 1; later < at.size(); ++later) {
+      if (at[later] < at[placed]) ++at[later];
+    }
+  }
+  EXPECT_EQ(moved, expected_moved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Html, PlaceRows,
+                         testing::Values(PlaceCase{0, 32, 1}, PlaceCase{1, 30, 2},
+                                         PlaceCase{1, 30, 3}, PlaceCase{5, 20, 4},
+                                         PlaceCase{0, 31, 0}, PlaceCase{13, 2, 0},
+                                         PlaceCase{1, 30, 5}, PlaceCase{3, 1, 6}));
+
+TEST(HtmlTable, PlacingRowsIsOneChangeOfTheTable) {
+  RefPtr<IHTMLDocument> document = IHTMLDocument::Create();
+  document->Load(SectionedTable());
+  RefPtr<IHTMLElement> table = document->getElementById(L"t");
+  std::vector<std::wstring> changed;
+  document->SetChangeListener(
+      [&](IHTMLElement& element) { changed.push_back(element.get_tagName().str()); });
+  std::vector<long> order;
+  for (long row = 30; row >= 1; --row) order.push_back(row);
+  ASSERT_TRUE(table->placeRows(1, order));
+  EXPECT_EQ(changed, std::vector<std::wstring>{L"TABLE"});
+
+  changed.clear();
+  std::vector<long> in_place;
+  for (long row = 1; row <= 30; ++row) in_place.push_back(row);
+  ASSERT_TRUE(table->placeRows(1, in_place));
+  EXPECT_TRUE(changed.empty());
+}
+
+TEST(HtmlTable, PlacingRowsRefusesAnOrderThatIsNoneOfTheRows) {
+  RefPtr<IHTMLDocument> document = IHTMLDocument::Create();
+  document->Load(L"<table id=t><tr><td>a<tr><td>b<tr><td>c</table>");
+  RefPtr<IHTMLElement> table = document->getElementById(L"t");
+  const std::vector<std::vector<long>> refused = {{1, 1}, {0, 2}, {3}, {-1}, {0, 1, 2, 3}};
+  for (const std::vector<long>& order : refused) EXPECT_FALSE(table->placeRows(1, order));
+  EXPECT_FALSE(table->placeRows(-1, {0}));
+  EXPECT_FALSE(document->getElementById(L"t")->get_rows().front()->placeRows(0, {}));
+  EXPECT_EQ(RowTexts(*table), L"abc");
+  EXPECT_TRUE(table->placeRows(1, {2, 1}));
+  EXPECT_EQ(RowTexts(*table), L"acb");
 }
 
 }  // namespace

@@ -154,4 +154,25 @@ TEST_F(TableSorterTest, RowsInPlaceAreNotTouched) {
   EXPECT_EQ(changed, std::set<std::wstring>{L"TD#name-header"});
 }
 
+// The moves reach the view as one change of the table, whatever the rows.
+TEST_F(TableSorterTest, LargeTableChangesOnceForAllItsMoves) {
+  std::wstring page =
+      L"<table sortedtabid=b><tr><td valuetype=number sord=ASC id=h>H</td></tr></table>"
+      L"<table id=b>";
+  for (int row = 0; row < 500; ++row) page += L"<tr><td>" + std::to_wstring(row) + L"</tr>";
+  document_->Load(page + L"<tr><td>total</tr></table>");
+  int table_changes = 0;
+  document_->SetChangeListener([&](IHTMLElement& element) {
+    if (element.get_tagName() == L"TABLE") ++table_changes;
+  });
+  ASSERT_TRUE(Click(L"h"));  // descending: every row but the last one sorted moves
+  EXPECT_EQ(table_changes, 1);
+  std::vector<RefPtr<IHTMLElement>> rows = document_->getElementById(L"b")->get_rows();
+  ASSERT_EQ(rows.size(), 501u);
+  EXPECT_EQ(rows.front()->get_innerText(), L"499");
+  EXPECT_EQ(rows[498]->get_innerText(), L"1");
+  EXPECT_EQ(rows[499]->get_innerText(), L"0");
+  EXPECT_EQ(rows.back()->get_innerText(), L"total");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,23 @@ double TimedBatch(Work work) {
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+// Runs every side `runs` times, one run of each side in turn, the side that
+// goes first moving on by one each run so that none always goes first; the
+// median of the seconds each side gives.
+inline std::vector<double> MediansInTurns(int runs,
+                                          const std::vector<std::function<double()>>& sides) {
+  std::vector<std::vector<double>> seconds(sides.size());
+  for (int run = 0; run < runs; ++run) {
+    for (size_t turn = 0; turn < sides.size(); ++turn) {
+      const size_t side = (turn + static_cast<size_t>(run)) % sides.size();
+      seconds[side].push_back(sides[side]());
+    }
+  }
+  std::vector<double> medians;
+  for (std::vector<double>& side : seconds) medians.push_back(Median(std::move(side)));
+  return medians;
 }
 
 // Takes no notice of anything; the options are the defaults.

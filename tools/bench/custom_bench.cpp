@@ -1,6 +1,6 @@
 // Times the custom cleaners: the start-up with 100 and 1,000 ".pld" files,
 // a registry tree rule's count and delete over 200 keys with 2,000 values and
-// over 2,000 keys with 20,000 values (the delete also beside "reg delete /f"),
+// over 2,000 keys with 20,000 values (the delete also beside RegDeleteTreeW),
 // each figure the median of three runs (the tree's of five samples); and, on
 // its own command, the details of a number of rules. One BENCH line per
 // measurement. Run it in a prefix of its own (tools/bench-custom.sh).
@@ -118,18 +118,8 @@ void TakeTurns(int first, const std::vector<std::function<void()>>& sides) {
   for (size_t i = 0; i < sides.size(); ++i) sides[(first + i) % sides.size()]();
 }
 
-void RegDelete(const std::wstring& tree) {
-  std::wstring command = L"reg.exe delete HKLM\\" + tree + L" /f";
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                     nullptr, &startup, &process)) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-  }
-}
+// What "reg delete /f" does, without starting a process for it.
+void PlainDeleteTree(const std::wstring& tree) { RegDeleteTreeW(HKEY_LOCAL_MACHINE, tree.c_str()); }
 
 bool TreesGone() {
   HKEY trees = nullptr;
@@ -148,7 +138,7 @@ struct TreeTimes {
   double count_large;
   double erase_small;
   double erase_large;
-  double reg_delete;
+  double plain_delete;
 };
 
 TreeTimes Tree() {
@@ -186,20 +176,20 @@ TreeTimes Tree() {
     for (int i = 0; i < kSmallBatch; ++i) erase(SmallTree(i));
   };
   std::wstring copy = TreeKey(L"copy");
-  std::vector<double> small_erases, large_erases, reg_deletes;
+  std::vector<double> small_erases, large_erases, plain_deletes;
   for (int sample = 0; sample < kTreeSamples; ++sample) {
     for (int i = 0; i < kSmallBatch; ++i) FillTree(SmallTree(i), kSmallKeys);
     FillTree(large, kLargeKeys);
     FillTree(copy, kLargeKeys);
     TakeTurns(sample, {[&] { small_erases.push_back(Timed(erase_small) / kSmallBatch); },
                        [&] { large_erases.push_back(Timed([&] { erase(large); })); },
-                       [&] { reg_deletes.push_back(Timed([&] { RegDelete(copy); })); }});
+                       [&] { plain_deletes.push_back(Timed([&] { PlainDeleteTree(copy); })); }});
     if (!TreesGone()) std::printf("the trees were not all deleted\n");
   }
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, kTreeKey);
   CloseHandle(event);
   return {Median(small_counts), Median(large_counts), Median(small_erases), Median(large_erases),
-          Median(reg_deletes)};
+          Median(plain_deletes)};
 }
 
 // The cleaner with `count` rules, as a scan would leave it.
@@ -254,9 +244,9 @@ int wmain(int argc, wchar_t** argv) {
        kTreeSamples);
   Line("custom tree delete, 20000 vs 2000 values (s)", tree.erase_large, tree.erase_small, kLinear,
        kTreeSamples);
-  // "reg delete" drops whole keys; the rule lists, matches and deletes each
+  // RegDeleteTreeW drops whole keys; the rule lists, matches and deletes each
   // value, checks each key for a link and for being empty.
-  Line("custom tree delete vs reg delete /f, 20000 values (s)", tree.erase_large, tree.reg_delete,
-       "ratio<=4", kTreeSamples);
+  Line("custom tree delete vs RegDeleteTreeW, 20000 values (s)", tree.erase_large,
+       tree.plain_delete, "ratio<=4", kTreeSamples);
   return 0;
 }

@@ -88,8 +88,11 @@ int wmain() {
   if (!GetCurrentUserSid(&sid)) return 2;
   const std::wstring user = SidToString(sid.get());
   Times small, large;
+  // The two sizes take turns at going first.
   for (int run = 0; run < kRuns; ++run) {
-    if (!Run(user, 2000, &small) || !Run(user, 20000, &large)) {
+    const bool ran = run % 2 ? Run(user, 20000, &large) && Run(user, 2000, &small)
+                             : Run(user, 2000, &small) && Run(user, 20000, &large);
+    if (!ran) {
       std::fprintf(stderr, "run %d failed\n", run);
       return 1;
     }

@@ -63,27 +63,39 @@ bool MakeFiles(const wchar_t* folder) {
   return true;
 }
 
-bool TimeBinErase(double* project, double* anchor) {
-  if (!MakeFiles(kBin)) return false;
-  CStatsAccumulator sink;
-  double start = Seconds();
-  bool cleaned = CleanRecycleBin(L"C:\\", true, nullptr, &sink);
-  *project = Seconds() - start;
-  if (!cleaned || sink.erased.count != kBinFiles || sink.erased.bytes != kBinBytes) {
-    std::fprintf(stderr, "the bin erase left something (%d items, %llu bytes)\n", sink.erased.count,
-                 static_cast<unsigned long long>(sink.erased.bytes));
-    return false;
-  }
-  if (!MakeFiles(kFloorFolder)) return false;
-  start = Seconds();
-  bool deleted = true;
-  for (int i = 0; i < kBinFiles; ++i) {
-    // erase_floor.c's work through Wine: 64 KiB writes of random bytes, one
-    // flush, the delete.
-    deleted = PlainEraseFile(FileName(kFloorFolder, i), 1) && deleted;
-  }
-  *anchor = Seconds() - start;
-  return deleted;
+// The two sides of a run, `project` then `anchor` or the other way round.
+template <typename Project, typename Anchor>
+bool InOrder(bool anchor_first, Project project, Anchor anchor) {
+  return anchor_first ? anchor() && project() : project() && anchor();
+}
+
+bool TimeBinErase(bool anchor_first, double* project, double* anchor) {
+  auto cleaner = [&] {
+    if (!MakeFiles(kBin)) return false;
+    CStatsAccumulator sink;
+    double start = Seconds();
+    bool cleaned = CleanRecycleBin(L"C:\\", true, nullptr, &sink);
+    *project = Seconds() - start;
+    if (!cleaned || sink.erased.count != kBinFiles || sink.erased.bytes != kBinBytes) {
+      std::fprintf(stderr, "the bin erase left something (%d items, %llu bytes)\n",
+                   sink.erased.count, static_cast<unsigned long long>(sink.erased.bytes));
+      return false;
+    }
+    return true;
+  };
+  auto plain = [&] {
+    if (!MakeFiles(kFloorFolder)) return false;
+    double start = Seconds();
+    bool deleted = true;
+    for (int i = 0; i < kBinFiles; ++i) {
+      // erase_floor.c's work through Wine: 64 KiB writes of random bytes, one
+      // flush, the delete.
+      deleted = PlainEraseFile(FileName(kFloorFolder, i), 1) && deleted;
+    }
+    *anchor = Seconds() - start;
+    return deleted;
+  };
+  return InOrder(anchor_first, cleaner, plain);
 }
 
 std::wstring Child(const std::wstring& folder, const wchar_t* kind, int index) {
@@ -141,14 +153,19 @@ size_t PlainWalk() {
   return files.size();
 }
 
-bool TimeHistoryWalk(double* project, double* anchor) {
+bool TimeHistoryWalk(bool anchor_first, double* project, double* anchor) {
   HistoryList list;
-  double start = Seconds();
-  CollectIcqLite5History(list, nullptr);
-  *project = Seconds() - start;
-  start = Seconds();
-  size_t plain = PlainWalk();
-  *anchor = Seconds() - start;
+  size_t plain = 0;
+  InOrder(
+      anchor_first,
+      [&] {
+        *project = Timed([&] { CollectIcqLite5History(list, nullptr); });
+        return true;
+      },
+      [&] {
+        *anchor = Timed([&] { plain = PlainWalk(); });
+        return true;
+      });
   const size_t expected = kUsers * kContacts * kHistoryFilesEach;
   if (list.size() != expected || plain != expected) {
     std::fprintf(stderr, "the walks found %zu and %zu files\n", list.size(), plain);
@@ -157,13 +174,14 @@ bool TimeHistoryWalk(double* project, double* anchor) {
   return true;
 }
 
-using Timing = bool (*)(double* project, double* anchor);
+using Timing = bool (*)(bool anchor_first, double* project, double* anchor);
 
-// Runs the timing `runs` times and prints the medians as a BENCH line.
+// Runs the timing `runs` times, the anchor going first in every other run,
+// and prints the medians as a BENCH line.
 bool Measure(const char* name, Timing timing, int runs, const char* goal) {
   std::vector<double> project(static_cast<size_t>(runs)), anchor(project.size());
   for (size_t run = 0; run < project.size(); ++run) {
-    if (!timing(&project[run], &anchor[run])) return false;
+    if (!timing(run % 2 == 1, &project[run], &anchor[run])) return false;
     std::printf("%s, run %zu: %.3f s against %.3f s\n", name, run + 1, project[run], anchor[run]);
   }
   std::printf("BENCH|%s|%.3f|%.3f|%s|%d\n", name, Median(project), Median(anchor), goal, runs);

@@ -2,9 +2,11 @@
 // its prefix, which tools/bench-recent.sh fills from the Linux side (Wine
 // takes longer for every file it creates in a large folder):
 //   recent_docs_bench.exe model        saves C:\qe-bench\model.lnk to a document
-//   recent_docs_bench.exe scan [shell] "SCAN|links|scan s|shell s": medians of
-//                                      three scans of the folder, and with "shell" of
-//                                      the shell's own reads of its links (0 without);
+//   recent_docs_bench.exe scan RUNS [shell]
+//                                      "SCAN|links|scan s|shell s": medians of RUNS
+//                                      scans of the folder, and with "shell" of as many
+//                                      of the shell's own reads of its links taking
+//                                      turns with them (0 without);
 //                                      keeps the list found in C:\qe-bench\found.txt
 //   recent_docs_bench.exe view ROWS RENDERS PARTNER first|second
 //                                      "VIEW| <seconds>...": details views of the first
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +41,6 @@
 
 namespace {
 
-constexpr int kRuns = 3;
 constexpr wchar_t kBenchFolder[] = L"C:\\qe-bench";
 
 // The cleaner with a given list, as a scan would leave it.
@@ -95,21 +97,16 @@ RecentDocList LoadFound(int rows) {
   return docs;
 }
 
-int Scan(bool shell_too) {
-  std::vector<double> scans, shell;
+int Scan(int runs, bool shell_too) {
   RecentDocList docs;
-  for (int run = 0; run < kRuns; ++run) {
+  std::vector<std::function<double()>> sides = {[&] {
     docs.clear();
-    double start = Seconds();
-    ListWindowsRecentDocs(docs, nullptr);
-    scans.push_back(Seconds() - start);
-    if (!shell_too) continue;
-    start = Seconds();
-    PlainReadRecentLinks();
-    shell.push_back(Seconds() - start);
-  }
+    return Timed([&] { ListWindowsRecentDocs(docs, nullptr); });
+  }};
+  if (shell_too) sides.push_back([] { return Timed(PlainReadRecentLinks); });
+  const std::vector<double> medians = MediansInTurns(runs, sides);
   if (!SaveFound(docs)) return 1;
-  std::printf("SCAN|%zu|%.4f|%.4f\n", docs.size(), Median(scans), shell_too ? Median(shell) : 0.0);
+  std::printf("SCAN|%zu|%.4f|%.4f\n", docs.size(), medians[0], shell_too ? medians[1] : 0.0);
   return 0;
 }
 
@@ -185,7 +182,9 @@ int wmain(int argc, wchar_t** argv) {
   CoInitialize(nullptr);
   int result = 2;
   if (command == L"model") result = SaveModel();
-  if (command == L"scan") result = Scan(argc > 2 && std::wstring(argv[2]) == L"shell");
+  if (command == L"scan" && argc > 2) {
+    result = Scan(_wtoi(argv[2]), argc > 3 && std::wstring(argv[3]) == L"shell");
+  }
   if (command == L"erase") result = Erase(argc > 2 && std::wstring(argv[2]) == L"plain-first");
   if (command == L"view" && argc > 5) {
     result = View(_wtoi(argv[2]), _wtoi(argv[3]), argv[4], std::wstring(argv[5]) == L"first");

@@ -59,16 +59,6 @@ CDomainMap SyntheticMap(int domains) {
 constexpr int kRuns = 5;
 constexpr int kScanRuns = 3;
 
-double MedianSeconds(int runs, const std::function<void()>& run) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    double start = Seconds();
-    run();
-    times.push_back(Seconds() - start);
-  }
-  return Median(times);
-}
-
 double ViewSeconds(BenchPlugin& plugin, const CDomainMap& map, size_t* html_length) {
   plugin.Use(map);
   RefPtr<IHTMLDocument> document = IHTMLDocument::Create();
@@ -108,11 +98,14 @@ int wmain(int argc, wchar_t** argv) {
   int enumerated = CountUrlCache(nullptr);  // the cache's index is read once, before timing
   CDomainMap map;
   int scanned = 0;
-  double enumerate_time = MedianSeconds(kScanRuns, [&] { enumerated = CountUrlCache(nullptr); });
-  double scan_time = MedianSeconds(kScanRuns, [&] {
-    map.clear();
-    scanned = ScanIECache(map, nullptr);
-  });
+  const std::vector<double> scan_medians = MediansInTurns(
+      kScanRuns, {[&] { return Timed([&] { enumerated = CountUrlCache(nullptr); }); },
+                  [&] {
+                    map.clear();
+                    return Timed([&] { scanned = ScanIECache(map, nullptr); });
+                  }});
+  const double enumerate_time = scan_medians[0];
+  const double scan_time = scan_medians[1];
   std::printf("enumerate:  %8.3f s  %d entries (FindFirst/FindNextUrlCacheEntryW alone)\n",
               enumerate_time, enumerated);
   std::printf("scan:       %8.3f s  %zu domains, result %d\n", scan_time, map.size(), scanned);
@@ -126,14 +119,22 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("view:       %8.3f s  %zu domains, %zu characters\n", scanned_view, map.size(),
               length);
 
+  // The sizes take turns, one render of each a run.
+  const int sizes[] = {2000, 5000, 10000, 20000};
+  const size_t count = std::size(sizes);
+  std::vector<CDomainMap> synthetic;
+  for (int domains : sizes) synthetic.push_back(SyntheticMap(domains));
+  std::vector<std::function<double()>> renders;
+  for (const CDomainMap& map_of_size : synthetic) {
+    const CDomainMap* sized = &map_of_size;
+    renders.push_back([&plugin, &length, sized] { return ViewSeconds(plugin, *sized, &length); });
+  }
+  const std::vector<double> medians = MediansInTurns(kRuns, renders);
   double small = 0, large = 0;
-  for (int domains : {2000, 5000, 10000, 20000}) {
-    CDomainMap synthetic = SyntheticMap(domains);
-    double median = MedianSeconds(kRuns, [&] { ViewSeconds(plugin, synthetic, &length); });
-    std::printf("view %5d: %8.3f s  %zu characters (median of %d)\n", domains, median, length,
-                kRuns);
-    if (domains == 2000) small = median;
-    if (domains == 20000) large = median;
+  for (size_t size = 0; size < count; ++size) {
+    std::printf("view %5d: %8.3f s  (median of %d)\n", sizes[size], medians[size], kRuns);
+    if (sizes[size] == 2000) small = medians[size];
+    if (sizes[size] == 20000) large = medians[size];
   }
   std::printf("view time ratio 20000/2000 domains: %.2f (linear: 10)\n", large / small);
   std::printf("BENCH|cache details view 20000 vs 2000 sites|%.4f|%.4f|ratio<=11|%d\n", large, small,
