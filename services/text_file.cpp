@@ -50,20 +50,20 @@ std::wstring DecodeUtf8(const std::vector<char>& bytes) {
   return text;
 }
 
-}  // namespace
-
-CString GetProgramPath(const wchar_t* path) {
-  if (!path) return GetProgramFolder();
-  bool absolute = (path[0] == L'\\' && path[1] == L'\\') || (path[0] && path[1] == L':');
-  return absolute ? CString(path) : GetProgramFolder() + path;
-}
-
 CString ReadUtf8File(const wchar_t* path) {
   std::vector<char> bytes;
   if (!path || wcslen(path) >= MAX_PATH || !ReadWholeFile(path, bytes)) return CString();
   std::wstring text = DecodeUtf8(bytes);
   text.resize(wcsnlen(text.c_str(), text.size()));
   return CString(std::move(text));
+}
+
+}  // namespace
+
+CString GetProgramPath(const wchar_t* path) {
+  if (!path) return GetProgramFolder();
+  bool absolute = (path[0] == L'\\' && path[1] == L'\\') || (path[0] && path[1] == L':');
+  return absolute ? CString(path) : GetProgramFolder() + path;
 }
 
 CString LoadTextFileUtf8(const wchar_t* relative_path) {

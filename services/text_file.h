@@ -12,6 +12,3 @@ CString GetProgramFolder();
 
 // A relative path below the program's folder; an absolute path as it is.
 CString GetProgramPath(const wchar_t* path);
-
-// Reads a UTF-8 file by its full path, with the rules of LoadTextFileUtf8.
-CString ReadUtf8File(const wchar_t* path);

@@ -10,18 +10,21 @@
 
 namespace {
 
-// LF for every CR LF pair.
-std::string WithoutCrBeforeLf(std::string_view text) {
+// LF for every line end: a CR LF pair, an LF or a lone CR.
+std::string WithLfLineEnds(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i] == '\r' ? '\n' : text[i];
   }
   return out;
 }
 
 // The lines that are no cookie lines, as the rewrite writes them, and the
 // number of cookie lines.
-std::string NonCookieLines(std::string_view text, size_t* cookies) {
+std::string NonCookieLines(std::string_view original, size_t* cookies) {
+  const std::string lines = WithLfLineEnds(original);
+  std::string_view text = lines;
   std::string out;
   *cookies = 0;
   while (!text.empty()) {
@@ -29,7 +32,6 @@ std::string NonCookieLines(std::string_view text, size_t* cookies) {
     std::string_view line = text.substr(0, lf);
     bool ended = lf != std::string_view::npos;
     text.remove_prefix(ended ? lf + 1 : text.size());
-    if (ended && line.ends_with('\r')) line.remove_suffix(1);
     if (GetCookieLineKey(line)) {
       ++*cookies;
     } else {
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   CookieRewrite all = RewriteCookieText(text, [](const std::wstring&) { return true; });
-  if (!all.dropped.empty() || WithoutCrBeforeLf(all.kept) != WithoutCrBeforeLf(text)) {
+  if (!all.dropped.empty() || WithLfLineEnds(all.kept) != WithLfLineEnds(text)) {
     __builtin_trap();
   }
   CookieRewrite none = RewriteCookieText(text, [](const std::wstring&) { return false; });
