@@ -47,9 +47,8 @@ bool EraseWithFile(const UrlItem& item, const std::vector<std::wstring>& folders
   if (item.localFile.empty() || !IsInsideFolders(item.localFile, folders)) return DeleteEntry(item);
   std::optional<bool> entry_deleted;
   auto delete_entry = [&] { return *(entry_deleted = DeleteEntry(item)); };
-  NameDeleteOutcome outcome = DeleteFileNameAfter(item.localFile.c_str(), delete_entry);
-  if (outcome.status == NameDeleteStatus::kLink) {
-    LogLine(L"UpdateIECache: link not followed file:" + item.localFile);
+  // A link keeps its entry: WinInet would delete through it.
+  if (DeleteFileNameAfter(item.localFile.c_str(), delete_entry).status == NameDeleteStatus::kLink) {
     return false;
   }
   if (!entry_deleted) delete_entry();

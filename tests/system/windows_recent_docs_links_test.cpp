@@ -1,8 +1,13 @@
-// Links in the Recent folder: what they point to is never written or deleted.
+// Links in the Recent folders of Windows and Office: what they point to is
+// never written or deleted, and a shortcut's other name keeps its bytes.
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
+#include "cleaners/system/office_recent_docs.h"
 #include "cleaners/system/windows_recent_docs.h"
+#include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
 #include "tests/support/outside_tree.h"
 #include "tests/support/pending_renames.h"
@@ -63,6 +68,31 @@ TEST_F(WindowsRecentDocsLinksTest, AShortcutWithAnotherNameKeepsThatNamesBytes) 
     EXPECT_FALSE(NameExists(own));
     ASSERT_TRUE(DeleteFileW(other.c_str()));
   }
+}
+
+// The Office Recent folder, which its cleaner always overwrites.
+TEST(OfficeRecentLinksTest, LinksAndOtherNamesLeaveWhatTheyHoldAsItWas) {
+  wchar_t app_data[MAX_PATH] = L"";
+  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, app_data, CSIDL_APPDATA, TRUE));
+  const std::wstring folder = std::wstring(app_data) + L"\\Microsoft\\Office\\Recent";
+  SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+  OutsideTree outside;
+  TempFolder saved;
+  const std::wstring own = folder + L"\\own.lnk";
+  const std::wstring other = saved.Child(L"other.lnk");
+  ASSERT_TRUE(WriteFileBytes(own, "shortcut bytes"));
+  ASSERT_TRUE(CreateHardLinkW(other.c_str(), own.c_str(), nullptr));
+  const std::wstring linked = folder + L"\\linked.lnk";
+  UnixLink file(linked, outside.file());
+  UnixLink full(folder + L"\\full", outside.full());
+  UnixLink empty(folder + L"\\empty", outside.empty());
+  ASSERT_TRUE(file.made() && full.made() && empty.made());
+  CProgressReporter reporter(nullptr, L"", nullptr);
+  const bool cleared = ClearOfficeRecentDocs(reporter);
+  EXPECT_TRUE(outside.Intact());
+  EXPECT_EQ(ReadFileBytes(other), "shortcut bytes");
+  EXPECT_FALSE(NameExists(own));
+  EXPECT_EQ(cleared, !NameExists(linked));
 }
 
 }  // namespace
