@@ -1,12 +1,13 @@
 // Starts the view test program under Wine and a fresh headless Chromium.
 import { spawn } from 'node:child_process';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { chromium } from 'playwright-core';
 
 const kStartTimeoutMs = 90000;
+const kCloseTimeoutMs = 30000;
 
 function required(name) {
   const value = process.env[name];
@@ -46,21 +47,43 @@ export async function startApp(program = required('QE_TEST_APP')) {
   };
 }
 
+// Playwright's folder for each browser's downloads and traces.
+const artifacts = async () => (await readdir(tmpdir()))
+    .filter((name) => name.startsWith('playwright-artifacts-'));
+
+// A fresh headless Chromium whose profile, home and temporary files lie in a
+// folder of its own, removed when it closes; closing it also waits until
+// Playwright has taken its own folder away, which it does after the close
+// has returned (a process that ends at once leaves the folder behind).
 export async function launchBrowser() {
-  const profile = await mkdtemp(join(tmpdir(), 'qe-chromium-'));
+  const folder = await mkdtemp(join(tmpdir(), 'qe-chromium-'));
+  const [profile, home, temp] = ['profile', 'home', 'tmp'].map((name) => join(folder, name));
+  for (const path of [profile, home, temp]) await mkdir(path);
+  const before = await artifacts();
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
+    env: { ...process.env, HOME: home, TMPDIR: temp },
     args: [
       '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
     ],
   });
+  const own = (await artifacts()).filter((name) => !before.includes(name));
   return {
     context,
     async close() {
       await context.close();
-      await rm(profile, { recursive: true, force: true });
+      await rm(folder, { recursive: true, force: true });
+      const deadline = Date.now() + kCloseTimeoutMs;
+      for (;;) {
+        const left = (await artifacts()).filter((name) => own.includes(name));
+        if (left.length === 0) return;
+        if (Date.now() > deadline) {
+          throw new Error(`the browser left ${left.join(', ')} in ${tmpdir()}`);
+        }
+        await sleep(50);
+      }
     },
   };
 }
