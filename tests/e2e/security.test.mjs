@@ -8,15 +8,32 @@ let app;
 let port;
 let cookie;
 
+// Each request has a deadline of its own: an answer that never ends (an
+// event stream let through) fails by its name, not by the run's time-out.
+const kAnswerMs = 30000;
+
 function request(path, { method = 'GET', headers = {}, body } = {}) {
   return new Promise((resolve, reject) => {
+    let status;
     const sent = http.request({ host: '127.0.0.1', port, path, method, headers }, (response) => {
+      status = response.statusCode;
       let text = '';
       response.setEncoding('utf8');
       response.on('data', (chunk) => { text += chunk; });
-      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, text }));
+      response.on('end', () => {
+        clearTimeout(deadline);
+        resolve({ status, headers: response.headers, text });
+      });
     });
-    sent.on('error', reject);
+    const deadline = setTimeout(() => {
+      sent.destroy();
+      reject(new Error(`${method} ${path} ${JSON.stringify(headers)}: no whole answer in ` +
+          `${kAnswerMs} ms (status ${status ?? 'none'})`));
+    }, kAnswerMs);
+    sent.on('error', (error) => {
+      clearTimeout(deadline);
+      reject(error);
+    });
     if (body) sent.write(body);
     sent.end();
   });
