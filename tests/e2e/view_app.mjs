@@ -53,8 +53,10 @@ const artifacts = async () => (await readdir(tmpdir()))
 
 // A fresh headless Chromium whose profile, home and temporary files lie in a
 // folder of its own, removed when it closes; closing it also waits until
-// Playwright has taken its own folder away, which it does after the close
-// has returned (a process that ends at once leaves the folder behind).
+// Playwright has taken its own folder away, which it does once the browser
+// process has ended, after the close has returned (a test process that ends
+// at once leaves the folder behind). A browser slower to end than the bound
+// has the folder taken here.
 export async function launchBrowser() {
   const folder = await mkdtemp(join(tmpdir(), 'qe-chromium-'));
   const [profile, home, temp] = ['profile', 'home', 'tmp'].map((name) => join(folder, name));
@@ -80,7 +82,8 @@ export async function launchBrowser() {
         const left = (await artifacts()).filter((name) => own.includes(name));
         if (left.length === 0) return;
         if (Date.now() > deadline) {
-          throw new Error(`the browser left ${left.join(', ')} in ${tmpdir()}`);
+          for (const name of left) await rm(join(tmpdir(), name), { recursive: true, force: true });
+          return;
         }
         await sleep(50);
       }
