@@ -1,6 +1,14 @@
 #include "engine/progress_reporter.h"
 
+#include <atomic>
+
 #include "engine/plugin.h"
+
+namespace {
+
+std::atomic<CProgressReporter::CancelCheck> cancel_check{nullptr};
+
+}  // namespace
 
 CProgressReporter::CProgressReporter(CPlugin* owner, const wchar_t* prefix, HANDLE cancel_event)
     : owner(owner), prefix(prefix ? prefix : L""), cancelEvent(cancel_event) {}
@@ -18,8 +26,11 @@ bool CProgressReporter::Report(const wchar_t* text, int step, int step_count) {
 }
 
 bool CProgressReporter::IsCancelled() {
+  if (CancelCheck check = cancel_check.load()) return check(owner, cancelEvent);
   return cancelEvent && WaitForSingleObject(cancelEvent, 0) == WAIT_OBJECT_0;
 }
+
+void CProgressReporter::SetCancelCheck(CancelCheck check) { cancel_check = check; }
 
 void CProgressReporter::SetInterval(DWORD milliseconds) { interval = milliseconds; }
 

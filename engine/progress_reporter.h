@@ -24,6 +24,12 @@ class CProgressReporter {
   // Tests replace the system tick count.
   void SetTickSource(TickSource source) { tickSource = source; }
 
+  // A test build of the program answers IsCancelled in its stead, given the
+  // reporter's cleaner and the cancel event, to hold a run at a point of its
+  // choosing.
+  using CancelCheck = bool (*)(const CPlugin* owner, HANDLE cancel_event);
+  static void SetCancelCheck(CancelCheck check);
+
  private:
   CPlugin* owner;
   std::wstring prefix;

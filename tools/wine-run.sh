@@ -5,13 +5,18 @@
 #                                          wineserver running
 #   wine-run.sh --stop PREFIX              end the prefix's wineserver
 set -e
-# No menu entries: winemenubuilder writes them below the home folder.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all
 # Wine's recycle bin is the freedesktop trash of XDG_DATA_HOME, and emptying
 # it empties all of it: each prefix has one of its own, on the prefix's file
 # system (across file systems Wine deletes a folder instead of trashing it).
-trash_home() { export XDG_DATA_HOME="$1/xdg-data"; }
+# The menu entries Wine makes go there too, and their menu files below
+# XDG_CONFIG_HOME, which is the prefix's as well: nothing lands in the home
+# folder.
+prefix_xdg_homes() {
+  export XDG_DATA_HOME="$1/xdg-data"
+  export XDG_CONFIG_HOME="$1/xdg-config"
+}
 # A new prefix links the user's Desktop, Documents, Downloads, Music,
 # Pictures, Videos and Templates to the home folder: each becomes a folder of
 # the prefix, so that nothing run in it writes to or erases from the home.
@@ -21,11 +26,21 @@ own_user_folders() {
     mkdir "$link"
   done
 }
+# The prefix's wineserver ends. Debian's keeps its socket in a folder of
+# TMPDIR named in the prefix's file "wineserver" and leaves that folder
+# behind: it goes too.
+stop_server() {
+  wineserver -k 2>/dev/null || true
+  name=$(cat "$WINEPREFIX/wineserver" 2>/dev/null || true)
+  case "$name" in
+    wine-??????) rm -rf "${TMPDIR:-/tmp}/$name" ;;
+  esac
+}
 case "$1" in
   --create)
     export WINEPREFIX="$2"
-    trash_home "$WINEPREFIX"
-    wineserver -k 2>/dev/null || true
+    prefix_xdg_homes "$WINEPREFIX"
+    stop_server
     rm -rf "$WINEPREFIX"
     wine wineboot -i </dev/null >/dev/null 2>&1
     own_user_folders "$WINEPREFIX"
@@ -41,11 +56,11 @@ case "$1" in
     ;;
   --stop)
     export WINEPREFIX="$2"
-    wineserver -k 2>/dev/null || true
+    stop_server
     ;;
   *)
     export WINEPREFIX="$1"
-    trash_home "$WINEPREFIX"
+    prefix_xdg_homes "$WINEPREFIX"
     shift
     exec wine "$@"
     ;;

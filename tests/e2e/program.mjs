@@ -67,10 +67,19 @@ export const kNoReminderDue = '2000000000';
 export function cleanUpAfterEachTest() {
   let cleanups = [];
   afterEach(async () => {
-    for (const cleanup of cleanups.reverse()) await cleanup();
+    // Every clean-up runs; the first failure is told at the end.
+    const failures = [];
+    for (const cleanup of cleanups.reverse()) {
+      try {
+        await cleanup();
+      } catch (error) {
+        failures.push(error);
+      }
+    }
     cleanups = [];
     await waitFor(async () => (await probe('copy')) === 'none', 'every copy to end');
     await resetRegistry();
+    if (failures.length > 0) throw failures[0];
   });
   return (cleanup) => cleanups.push(cleanup);
 }

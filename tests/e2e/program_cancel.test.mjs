@@ -1,11 +1,12 @@
 // A cancel landing inside each cleaner in turn, on the sample of sample.mjs
-// with one cleaner's traces made larger at a time, so that it is still at
-// work when the click lands. The click comes from the page itself (see
-// cancel_watch.mjs) the moment that cleaner shows as working, or shows its
-// first progress, and the status cells it records show where it landed: that
-// cleaner never reported back before the page went on, and none after it
-// started. Scans are cancelled from the last cleaner to the first, so that
-// each enlarged cleaner lies past the cancel of every later round.
+// with one cleaner's traces made larger at a time. The program is the test
+// build of erase_hold.cpp: a scan or an erase is held at a look for a cancel
+// the test names, in the cleaner it names, until the cancel has come, so
+// the cancel lands at the same point however fast the machine is. The page
+// records its status cells (see cancel_watch.mjs), which show where it
+// landed: that cleaner never reported back before the page went on, and none
+// after it started. Scans are cancelled from the last cleaner to the first,
+// so that each enlarged cleaner lies past the cancel of every later round.
 // Then a scan runs through every cleaner (those no erase below needs large
 // back to the sample's size), and erases are aborted inside the
 // cleaners that erase files or rewrite them: each leaves files that are there
@@ -15,7 +16,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  cp, mkdir, mkdtemp, readdir, readFile, rm, writeFile,
+  access, cp, mkdir, mkdtemp, readdir, readFile, rm, writeFile,
 } from 'node:fs/promises';
 import { tmpdir, userInfo } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -36,9 +37,8 @@ const kRunOrder = ['IEHistory', 'IECookies', 'IEFileCache', 'IEFormsAutocomplete
   'WinRecUsed', 'MSOfficeRecUsed', 'MessageHistory', 'RecycleBin', kCustomId];
 const sample = makeSample(`n${process.pid}`);
 const prefix = process.env.QE_WINEPREFIX;
-// Sizes that keep each cleaner's scan at work for 0.7 to 2.5 seconds under
-// Wine, against a few tens of milliseconds from the page's click to the
-// cancel event.
+// Sizes that give each cleaner's scan looks for a cancel, and each erase
+// below items enough to stop among.
 const kSizes = {
   visits: 3000,
   cookies: 2000,
@@ -58,6 +58,7 @@ const kSizes = {
 
 let folder;
 let copy;
+let holdFolder;
 let program;
 let opened;
 let page;
@@ -124,8 +125,8 @@ async function expectProbe(output, expected) {
 
 const cacheTrashFiles = () => names(kSizes.cacheTrashFiles, (i) => `t${i}`);
 const cacheFiles = () => names(kSizes.cacheFiles, (i) => `f${i}`);
-// Below the size whose overwrite looks for a cancel, but long enough to
-// overwrite that the cancel comes before the erase's first look.
+// Below the size whose overwrite looks for a cancel: the erase looks only
+// between files.
 const cacheText = (name) => name.padEnd(140000, '.');
 const links = () => names(kSizes.links, (i) => `copy${i}.lnk`);
 const recyclerFiles = () => names(kSizes.recyclerFiles, (i) => `Dd${i}.txt`);
@@ -214,11 +215,29 @@ async function removeTrashItems() {
 
 // Arms the page to click `cid` inside the cleaner, starts the run with
 // `start` and waits until the click has been made; the watch's record.
-async function runAndClick(id, cid, start, progress) {
-  await armWatch(page, { id, button: cid, progress });
+async function runAndClick(id, cid, start) {
+  await armWatch(page, { id, button: cid });
   await start();
   await waitFor(async () => (await watchRecord(page))?.clicked, `the click inside ${id}`,
       kRunTimeout);
+}
+
+// Starts the run with `start`, held at the cleaner's look number `looks` for
+// a cancel, and clicks `cid` there.
+async function runHeldAndClick(id, looks, cid, start) {
+  await armWatch(page);
+  const [hold, held] = [join(holdFolder, 'hold'), join(holdFolder, 'held')];
+  await writeFile(hold, `${looks} ${id}`);
+  try {
+    await start();
+    await waitFor(() => access(held).then(() => true, () => false),
+        `${id} held at its look ${looks} for a cancel`, kRunTimeout);
+  } finally {
+    // A run that ended before the look leaves the hold to no later run.
+    await rm(hold, { force: true });
+  }
+  await rm(held);
+  await button(cid).click();
 }
 
 // The cleaner was working when the cancel came: it never reported back
@@ -257,10 +276,10 @@ async function tickOnlyOnPage(id) {
 }
 
 // Scans (unless on the results page), erases the one cleaner with
-// overwriting and aborts it inside that cleaner (at its first progress when
-// given); the window hides, as the mode "weekly" has it, over the welcome
-// page; "Restore" shows it again.
-async function abortEraseIn(id, progress) {
+// overwriting, holds the erase at its look number `looks` for a cancel and
+// aborts it there; the window hides, as the mode "weekly" has it, over the
+// welcome page; "Restore" shows it again.
+async function abortEraseIn(id, looks) {
   if (await button('btn_settings').count() === 0) await scanToResults();
   await tickOnlyOnPage(id);
   await button('btn_settings').click();
@@ -268,7 +287,7 @@ async function abortEraseIn(id, progress) {
   const overwrite = main.locator('#SettingsArea [cid="cbOptOw"]');
   if (!await overwrite.isChecked()) await overwrite.click();
   await waitFor(() => overwrite.isChecked(), 'overwriting on');
-  await runAndClick(id, 'btn_abort', () => button('btn_clean').click(), progress);
+  await runHeldAndClick(id, looks, 'btn_abort', () => button('btn_clean').click());
   await waitForWindow('hidden', kRunTimeout);
   await welcome().waitFor();
   assertLandedIn(id, await watchRecord(page), [id]);
@@ -280,11 +299,15 @@ before(async () => {
   await resetRegistry({ Run: 'weekly', Last: kNoReminderDue });
   folder = await mkdtemp(join(tmpdir(), 'qe-cancel-'));
   copy = join(folder, 'program');
+  holdFolder = join(folder, 'hold');
   await mkdir(copy);
-  for (const item of ['QuentorErase.exe', 'html', 'files']) {
+  await mkdir(holdFolder);
+  for (const item of ['html', 'files']) {
     await cp(join(dirname(process.env.QE_PROGRAM), item), join(copy, item), { recursive: true });
   }
+  await cp(process.env.QE_HELD_PROGRAM, join(copy, 'QuentorErase.exe'));
   process.env.QE_PROGRAM = join(copy, 'QuentorErase.exe');
+  process.env.QE_ERASE_HOLD = `Z:${holdFolder.replaceAll('/', '\\')}`;
   await seedSample(sample, copy);
   ({ program, opened, page, main } = await startProgramWithView());
   await welcome().waitFor();
@@ -307,7 +330,13 @@ test('a scan cancelled inside each cleaner in turn ends on the welcome page',
     async () => {
       for (const id of [...kRunOrder].reverse()) {
         await grow[id]();
-        await runAndClick(id, 'btn_cancel', () => welcome().click());
+        // Its scan looks for a cancel only in its closing pause: the page
+        // clicks the moment it shows as working.
+        if (id === 'MessageHistory') {
+          await runAndClick(id, 'btn_cancel', () => welcome().click());
+        } else {
+          await runHeldAndClick(id, 1, 'btn_cancel', () => welcome().click());
+        }
         await welcome().waitFor({ timeout: kRunTimeout });
         const record = await watchRecord(page);
         assertLandedIn(id, record);
@@ -331,22 +360,22 @@ test('the next scan runs through every cleaner', async () => {
 
 test('Netscape cookies aborted after the first profile: each file has its old or its new text',
     async () => {
-      await abortEraseIn('NetscapeCookies', '^Erasing\\.');
+      // The look before the second profile.
+      await abortEraseIn('NetscapeCookies', 2);
       const texts = [];
       for (const profile of profiles()) {
         texts.push(await readFile(join(profile, 'cookies.txt'), 'utf8'));
         const left = (await readdir(profile)).filter((name) => /\.tmp$|^qo/i.test(name));
         assert.deepEqual(left, [], `temporary files in ${profile}`);
       }
-      // The first profile was reached, the last was not.
-      assert.equal(texts[0], kRewrittenCookies);
-      assert.equal(texts[2], cookieText);
-      assert.ok(texts[1] === cookieText || texts[1] === kRewrittenCookies);
+      // The first profile was reached, the others were not.
+      assert.deepEqual(texts, [kRewrittenCookies, cookieText, cookieText]);
     });
 
 test('Internet Explorer cookies aborted partway: the sites not reached keep theirs intact',
     async () => {
-      await abortEraseIn('IECookies', '^Erasing\\.');
+      // A look every sixth site: some hundreds of sites in.
+      await abortEraseIn('IECookies', 100);
       const { left, intact } = JSON.parse(await probe('cancel-cookies-left', cookiesHost,
           String(kSizes.cookies)));
       assert.ok(left > 0 && left < kSizes.cookies, `${left} of ${kSizes.cookies} left`);
@@ -355,7 +384,9 @@ test('Internet Explorer cookies aborted partway: the sites not reached keep thei
 
 test('the Netscape cache aborted in its first folder: every file there as it was or gone',
     async () => {
-      await abortEraseIn('NetscapeFileCache', '^Erasing\\.');
+      // The looks before the folder, after its listing, and every 21st file:
+      // 41 files in.
+      await abortEraseIn('NetscapeFileCache', 4);
       const [first, last] = cacheProfiles();
       const left = await filesLeft(join(first, 'Cache'), cacheFiles(), cacheText);
       assert.ok(left.left > 0 && left.left < kSizes.cacheFiles, `${left.left} left`);
@@ -367,7 +398,8 @@ test('the Netscape cache aborted in its first folder: every file there as it was
 
 test('the recycle bins aborted partway: every file there as it was or gone', async () => {
   await writeFiles(recyclerFolder(), recyclerFiles());
-  await abortEraseIn('RecycleBin');
+  // A look every 21st file: some hundreds of files in.
+  await abortEraseIn('RecycleBin', 20);
   const { left, unchanged } = await filesLeft(recyclerFolder(), recyclerFiles());
   assert.ok(left > 0 && left < kSizes.recyclerFiles, `${left} of ${kSizes.recyclerFiles} left`);
   assert.equal(unchanged, true);
@@ -378,14 +410,16 @@ test('the recycle bins aborted partway: every file there as it was or gone', asy
 test('the recent documents aborted partway: every shortcut there as it was or gone',
     async () => {
       await grow.WinRecUsed();
-      await abortEraseIn('WinRecUsed', '^Erasing');
+      // A look every 51st shortcut.
+      await abortEraseIn('WinRecUsed', 3);
       const { left, unchanged } = await filesLeft(recentFolder(), links(), () => linkBytes);
       assert.ok(left > 0 && left < kSizes.links, `${left} of ${kSizes.links} left`);
       assert.equal(unchanged, true);
     });
 
 test('a custom cleaner aborted inside its rules: files as they were or gone', async () => {
-  await abortEraseIn(kCustomId);
+  // Two looks a folder of the tree rule's.
+  await abortEraseIn(kCustomId, 200);
   const { left, unchanged } = await filesLeft(sample.unix(), customFolders()
       .map((relative) => join(...relative.split('\\'), 'f.log')), () => fileText('f.log'));
   const custom = await kSampleAreas.find((area) => area.cleaners[0] === kCustomId).left(sample);

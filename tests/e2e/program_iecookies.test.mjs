@@ -47,6 +47,10 @@ after(async () => {
 test('the scan finds the history and the cookies', async () => {
   await button('btn_scan').click();
   await button('btn_settings').waitFor({ timeout: 120000 });
+  assert.match(await main.locator('#hint').innerText(), /What was found/);
+  for (const id of ['IEHistory', 'IECookies']) {
+    assert.ok(await main.locator(`#PluginsArea [cid="check"][pluginid="${id}"]`).isChecked(), id);
+  }
   await saveScreenshot(page, 'iecookies-1-scan-results');
 });
 

@@ -47,6 +47,8 @@ after(async () => {
 
 test('the welcome page', async () => {
   await button('btn_scan').waitFor();
+  assert.ok(await button('btn_scan').isEnabled());
+  assert.match(await main.locator('#WelcomeMsg').innerText(), /\S/);
   await saveScreenshot(page, '1-welcome');
 });
 
@@ -54,8 +56,10 @@ test('the scan shows its progress, then the findings', async () => {
   await button('btn_scan').click();
   await button('btn_cancel').waitFor();
   await main.locator('#ResultsArea').filter({ hasText: /\S/ }).waitFor();
+  assert.ok(await main.locator('[id^="ProcessTableRowStatus_"]').count() > 0);
   await saveScreenshot(page, '2-scanning');
   await button('btn_settings').waitFor({ timeout: 300000 });
+  assert.match(await main.locator('#hint').innerText(), /What was found/);
   await saveScreenshot(page, '3-scan-results');
 });
 

@@ -51,7 +51,11 @@ test('the scan finds each cleaner\'s traces', async () => {
   await button('btn_scan').waitFor();
   await button('btn_scan').click();
   await button('btn_settings').waitFor({ timeout: 120000 });
-  for (const [id, text] of kCleaners) await showCleaner(id, text, `netscape-details-${id}`);
+  assert.match(await main.locator('#hint').innerText(), /What was found/);
+  for (const [id, text] of kCleaners) {
+    await showCleaner(id, text, `netscape-details-${id}`);
+    assert.match(await main.locator('#DetailsArea').innerText(), new RegExp(text), id);
+  }
 });
 
 test('a site is kept by its checkbox', async () => {

@@ -96,6 +96,8 @@ test('"/emergencyclose" with no copy running starts the program', async () => {
   await resetRegistry();
   const program = await start(['/emergencyclose']);
   await welcomeShown((await view(await program.address())).page);
+  assert.equal(await windowState(), 'visible');
+  assert.ok(program.isRunning());
 });
 
 test('"/remindme" in the mode "manually" ends at once, writing its state back', async () => {
@@ -126,6 +128,8 @@ test('"/remindme" in the mode "bootup" shows the window as usual', async () => {
   await resetRegistry({ Run: 'bootup' });
   const program = await start(['/remindme']);
   await welcomeShown((await view(await program.address())).page);
+  assert.equal(await windowState(), 'visible');
+  assert.ok(program.isRunning());
 });
 
 test('in a timed mode a due reminder brings the hidden window up', async () => {

@@ -47,6 +47,7 @@ test('a double click on the tray icon runs Restore', async () => {
       'the tray window');
   await waitForWindow('hidden');
   await panelHidden(page, true);
+  assert.equal(await mainPanel(page).isVisible(), false);
 });
 
 test('About... shows the About window over the main window', async () => {
@@ -54,10 +55,13 @@ test('About... shows the About window over the main window', async () => {
   await probe('command', String(kCommand.about));
   const about = panel(page, 'About Quentor Erase');
   await about.frameLocator('iframe').locator('#AboutInfo').filter({ hasText: /\S/ }).waitFor();
+  assert.match(await about.frameLocator('iframe').locator('#AboutInfo').innerText(), /Version /);
   await mainPanel(page).and(page.locator('.qe-disabled')).waitFor();
+  assert.ok(await about.isVisible());
   await about.locator('.qe-close').click();
   await about.waitFor({ state: 'detached' });
   await mainPanel(page).and(page.locator('.qe-disabled')).waitFor({ state: 'detached' });
+  assert.ok(await mainPanel(page).isVisible());
 });
 
 test('Exit ends the program with exit code 1', async () => {

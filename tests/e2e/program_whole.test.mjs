@@ -209,6 +209,11 @@ test('a ticked white-list box keeps a site\'s cookies in each browser', async ()
   const site = details().locator('#NetscapeCookiesRows tr', { hasText: 'kept.netscape.example' });
   await site.locator('input[type="checkbox"]').click();
   await site.locator('input[type="checkbox"]:checked').waitFor();
+  // Shown again, each row says the site is on the white list.
+  await show('IECookies', '#IECookiesRows');
+  assert.equal(await kept.locator('td').nth(3).innerText(), 'Yes');
+  await show('NetscapeCookies', '#NetscapeCookiesRows');
+  assert.equal(await site.locator('td').nth(3).innerText(), 'Yes');
   await saveScreenshot(page, 'whole-3-white-list');
 });
 

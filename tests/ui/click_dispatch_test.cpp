@@ -96,10 +96,29 @@ class ClickDispatchTest : public ControllerTest {
 
   void Enter(int state) {
     for (auto& [id, cleaner] : plugins_) cleaner->SetEnabled(true);
+    // A cleaner that was never scanned ends its erase at once, and the run
+    // would go on to its results whenever a click's window pumps messages.
+    if (state == Erasing) {
+      ASSERT_NO_FATAL_FAILURE(ScanToResults());
+    }
+    int erases = plugins_[kCleaners[0].id]->erases;
     controller_->SetState(state);
     ASSERT_EQ(controller_->GetState(), state);
+    if (state == Erasing) {
+      ASSERT_TRUE(window_.PumpUntil([&] { return plugins_[kCleaners[0].id]->erases > erases; }));
+    }
     RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kProductKey, L"Run");
     if (state != Scanning && state != Erasing) ResetEvent(controller_->GetCancelEvent());
+  }
+
+  // A scan that finishes, from the welcome page to its results.
+  void ScanToResults() {
+    for (auto& [id, cleaner] : plugins_) cleaner->scan = nullptr;
+    controller_->SetState(Scanning);
+    ASSERT_TRUE(WaitForState(ScanResults));
+    for (auto& [id, cleaner] : plugins_) {
+      cleaner->scan = [](TestPlugin& self) { return self.WaitUntilCancelled(); };
+    }
   }
 
   // Ends a scan or an erase that still runs.
