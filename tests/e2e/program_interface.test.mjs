@@ -181,7 +181,7 @@ test('a keyboard user opens a cleaner\'s findings and sorts them', async () => {
   const sorted = await column('#IEHistoryRows', 1);
   assert.notDeepEqual(sorted, before, 'the first press sorts');
   assert.equal(await header.evaluate((cell) => getComputedStyle(cell, '::after').content),
-      '" ▲"');
+      '"\u00a0▲"');
   assert.equal(await header.evaluate((cell) => getComputedStyle(cell).cursor), 'pointer');
   // Every command of the details is reached by Tab: document links too.
   await main.locator('#pluginname[pluginid="WinRecUsed"]').click();
@@ -235,6 +235,10 @@ test('Escape closes the secondary windows as their Close buttons do', async () =
   await button('btn_settings').press('Enter');
   await button('btn_clean').waitFor();
   await shoot('erase-settings');
+  // The options and the schedule's choices read alike.
+  const fontSize = (selector) => main.locator(selector).first()
+      .evaluate((element) => getComputedStyle(element).fontSize);
+  assert.equal(await fontSize('#ManuallyCheck'), await fontSize('#SettingsArea .option'));
   await main.locator('[cid="btn_whitelist"]').press('Enter');
   const lists = openPanel('list');
   const list = lists.frameLocator('iframe');
