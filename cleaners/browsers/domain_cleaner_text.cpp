@@ -25,7 +25,7 @@ DomainPageFragments LoadDomainPage(const CPlugin& cleaner, DomainPage which, boo
 
 CString DecimalText(uint32_t value) { return CString(std::to_wstring(value)); }
 
-CString DomainNameText(const CDomainEntry& domain) { return EscapeHtml(CString(domain.name)); }
+CString DomainNameText(const CDomainEntry& domain) { return EscapeNameHtml(CString(domain.name)); }
 
 CString DomainCountText(const CDomainEntry& domain) {
   return DecimalText(static_cast<uint32_t>(domain.count));

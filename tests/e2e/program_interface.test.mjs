@@ -55,9 +55,18 @@ function watchProgress(working) {
     const text = area ? area.innerText.trim() : '';
     const cell = [...document.querySelectorAll(`[id^="${statusPrefix}"]`)]
         .find((status) => status.textContent.trim() === working);
-    const seen = { text, working: cell?.previousElementSibling.innerText.trim() };
+    const name = area?.querySelector('.progress-cleaner');
+    const message = area?.querySelector('.progress-text');
+    const seen = {
+      text,
+      name: name?.innerText.trim(),
+      working: cell?.previousElementSibling.innerText.trim(),
+      // The cleaner's name heads the box.
+      above: !name || name.getBoundingClientRect().top < message.getBoundingClientRect().top,
+    };
     const last = record.progress.at(-1);
-    if (text && (last?.text !== seen.text || last?.working !== seen.working)) {
+    if (text && (last?.text !== seen.text || last?.name !== seen.name ||
+        last?.working !== seen.working)) {
       record.progress.push(seen);
     }
   };
@@ -153,8 +162,9 @@ for (const size of kSizes) {
         // A step count only with its numbers.
         for (const { text } of progress) assert.doesNotMatch(text, /^\s*\/|\/\s*$/m, text);
         // Each cleaner at work is named first in the progress.
-        const named = new Set(progress.filter(({ text, working: name }) =>
-          name && text.split('\n')[0] === name).map(({ working: name }) => name));
+        const named = new Set(progress.filter(({ name, working: at }) => at && name === at)
+            .map(({ name }) => name));
+        assert.deepEqual(progress.filter(({ above }) => !above), []);
         assert.equal(named.size, working.length, JSON.stringify(progress));
         await shoot('scan-results');
         await button('btn_back').click();
@@ -181,7 +191,7 @@ test('a keyboard user opens a cleaner\'s findings and sorts them', async () => {
   const sorted = await column('#IEHistoryRows', 1);
   assert.notDeepEqual(sorted, before, 'the first press sorts');
   assert.equal(await header.evaluate((cell) => getComputedStyle(cell, '::after').content),
-      '" ▲"');
+      '"\u00a0▲"');
   assert.equal(await header.evaluate((cell) => getComputedStyle(cell).cursor), 'pointer');
   // Every command of the details is reached by Tab: document links too.
   await main.locator('#pluginname[pluginid="WinRecUsed"]').click();
@@ -235,6 +245,10 @@ test('Escape closes the secondary windows as their Close buttons do', async () =
   await button('btn_settings').press('Enter');
   await button('btn_clean').waitFor();
   await shoot('erase-settings');
+  // The options and the schedule's choices read alike.
+  const fontSize = (selector) => main.locator(selector).first()
+      .evaluate((element) => getComputedStyle(element).fontSize);
+  assert.equal(await fontSize('#ManuallyCheck'), await fontSize('#SettingsArea .option'));
   await main.locator('[cid="btn_whitelist"]').press('Enter');
   const lists = openPanel('list');
   const list = lists.frameLocator('iframe');

@@ -227,7 +227,7 @@ TEST_F(MessageHistoryTest, AFileHeldOpenStaysAndIsCountedFailedWhileTheNextGoes)
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0], held + L"|linkstyle|icqlite5-1|Failed");
   EXPECT_EQ(rows[1], next + L"|linkstyle|icqlite5-2|Erased");
-  EXPECT_EQ(rows[2], L"No history files were found.|linkstyle|noref|Done");
+  EXPECT_EQ(rows[2], L"No history files were found.|linkstyle|noref|OK");
 }
 
 // A history file that is a link to a file elsewhere is left, that file with
@@ -272,10 +272,10 @@ TEST_F(MessageHistoryTest, TheDetailsLinkTheFilesThatOpenAndEscapeTheirNames) {
   ASSERT_EQ(plugin_.RenderDetails(area), kViewWritten);
   std::vector<std::wstring> rows = Rows(L"MessageHistoryRows");
   EXPECT_EQ(rows, (std::vector<std::wstring>{
-                      first + L"|domen|icqlite5-1|Done",
-                      second + L"|domen|icqlite5-2|Done",
-                      pro + L"|linkstyle|icqpro2003b-1|Done",
-                      L"No history files were found.|linkstyle|noref|Done",
+                      first + L"|domen|icqlite5-1|OK",
+                      second + L"|domen|icqlite5-2|OK",
+                      pro + L"|linkstyle|icqpro2003b-1|OK",
+                      L"No history files were found.|linkstyle|noref|OK",
                   }));
   std::wstring html = area->get_innerHTML().str();
   EXPECT_NE(html.find(L"a&amp;b.dat"), std::wstring::npos) << html;
@@ -290,7 +290,7 @@ TEST_F(MessageHistoryTest, WithNoMessengerEachTableHasOneRowAndTheTotalIsZero) {
   ASSERT_EQ(plugin_.RenderDetails(area), kViewWritten);
   std::vector<std::wstring> rows = Rows(L"MessageHistoryRows");
   EXPECT_EQ(rows,
-            std::vector<std::wstring>(3, L"No history files were found.|linkstyle|noref|Done"));
+            std::vector<std::wstring>(3, L"No history files were found.|linkstyle|noref|OK"));
   std::wstring html = area->get_innerHTML().str();
   EXPECT_NE(html.find(L"Total: 0 history files"), std::wstring::npos) << html;
   EXPECT_NE(html.find(L"icon-ok"), std::wstring::npos) << html;
