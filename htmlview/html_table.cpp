@@ -97,8 +97,8 @@ bool IHTMLElement::placeRows(long first, const std::vector<long>& order,
     lowest = std::min(lowest, order[placed]);
     stays[placed] = order[placed] == lowest;
   }
-  std::unordered_set<const IHTMLElement*> leaving;
-  std::unordered_map<const IHTMLElement*, std::vector<IHTMLElement*>> going_before;
+  std::unordered_set<const IHTMLElement*> leaving(count);
+  std::unordered_map<const IHTMLElement*, std::vector<IHTMLElement*>> going_before(count);
   std::vector<IHTMLElement*> sections;
   std::unordered_set<const IHTMLElement*> section_seen;
   auto note_section = [&](IHTMLElement* section) {

@@ -52,6 +52,7 @@ void NormalizeSortKeys(const CString& value_type, std::vector<std::wstring>& key
 }
 
 bool Utf16Less(const std::wstring& a, const std::wstring& b) {
+  if constexpr (sizeof(wchar_t) == 2) return a < b;  // the code units themselves, unsigned
   return std::lexicographical_compare(
       a.begin(), a.end(), b.begin(), b.end(),
       [](wchar_t x, wchar_t y) { return Utf16Rank(x) < Utf16Rank(y); });
