@@ -160,7 +160,7 @@ TEST_F(IECookiesPluginTest, ScanGroupsTheCookiesOfEachDomainMostFirst) {
             (std::set<std::wstring>{Key(L"domain"), Key(L"x<i>y")}));
   EXPECT_EQ((std::set<std::wstring>{rows[1].box, rows[2].box}),
             (std::set<std::wstring>{L"cbw2", L"cbw3"}));
-  EXPECT_EQ(rows[3].name, L"Total: 3 web sites, 0 black-listed");
+  EXPECT_EQ(rows[3].name, L"Web sites: 3, black-listed: 0");
 }
 
 TEST_F(IECookiesPluginTest, ListsDecideTheRowsAndTheEraseForEachOption) {
@@ -207,7 +207,7 @@ TEST_F(IECookiesPluginTest, ListsDecideTheRowsAndTheEraseForEachOption) {
       EXPECT_EQ(rows[i].wl, c->wl) << c->name;
       EXPECT_EQ(rows[i].bl, i < 2 ? L"Yes" : L"No") << i;
     }
-    EXPECT_EQ(rows[4].name, L"Total: 4 web sites, 2 black-listed");
+    EXPECT_EQ(rows[4].name, L"Web sites: 4, black-listed: 2");
     std::set<std::wstring> boxes;
     for (size_t i = 0; i < 4; ++i) boxes.insert(rows[i].box);
     EXPECT_EQ(boxes, (std::set<std::wstring>{L"cbw1", L"cbw2", L"cbw3", L"cbw4"}));
@@ -241,7 +241,7 @@ TEST_F(IECookiesPluginTest, ListsDecideTheRowsAndTheEraseForEachOption) {
       }
     }
     EXPECT_EQ(report.back().name,
-              L"Total: " + std::to_wstring(erased) + L" web sites, 1 black-listed");
+              L"Web sites: " + std::to_wstring(erased) + L", black-listed: 1");
     EXPECT_EQ(plugin_.Stats().LastNum, static_cast<int>(erased));
   }
 }
@@ -343,7 +343,7 @@ TEST_F(IECookiesPluginTest, AnEraseThatKeepsEverythingReportsNothing) {
   ASSERT_EQ(plugin_.RenderReport(area), kViewWritten);
   std::vector<Row> report = Rows(L"IECookiesReport");
   ASSERT_EQ(report.size(), 1u) << area->get_innerHTML().str();
-  EXPECT_EQ(report[0].name, L"Total: 0 web sites, 0 black-listed");
+  EXPECT_EQ(report[0].name, L"Web sites: 0, black-listed: 0");
 }
 
 }  // namespace

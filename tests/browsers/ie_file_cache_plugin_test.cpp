@@ -125,7 +125,7 @@ TEST_F(IEFileCachePluginTest, ScanShowsOneRowPerDomainLargestFirst) {
   // The hostile host name is text, not markup.
   ASSERT_EQ(RowNames(L"IEFileCacheRows"),
             (std::vector<std::wstring>{Key(L"big"), Key(L"mid"), Key(L"x<i>y<b>"),
-                                       L"Total: 3 web sites"}))
+                                       L"Web sites: 3"}))
       << area->get_innerHTML().str();
   std::vector<ElementRef> rows = document_->getElementById(L"IEFileCacheRows")->get_rows();
   EXPECT_EQ(rows[0]->get_cells()[1]->get_innerText(), L"2");
@@ -144,7 +144,7 @@ TEST_F(IEFileCachePluginTest, AScanThatFindsNothingSaysSo) {
   ASSERT_EQ(plugin_.RenderDetails(area), kViewWritten);
   std::wstring html = area->get_innerHTML().str();
   EXPECT_NE(html.find(L"No items were found."), std::wstring::npos) << html;
-  EXPECT_NE(html.find(L"Total: 0 web sites"), std::wstring::npos) << html;
+  EXPECT_NE(html.find(L"Web sites: 0"), std::wstring::npos) << html;
   EXPECT_NE(html.find(L"icon-ok"), std::wstring::npos) << html;
   EXPECT_NE(html.find(L"0 B"), std::wstring::npos) << html;
 }
@@ -255,7 +255,7 @@ TEST_F(IEFileCachePluginTest, EraseRemovesTheEntriesAndTheWholeFolder) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0]->get_cells()[0]->get_innerText(), Key(L"site"));
   EXPECT_EQ(rows[0]->get_cells()[3]->get_innerText(), L"Erased");
-  EXPECT_EQ(rows[2]->get_cells()[0]->get_innerText(), L"Total: 2 web sites");
+  EXPECT_EQ(rows[2]->get_cells()[0]->get_innerText(), L"Web sites: 2");
   EXPECT_EQ(plugin_.OnClick(L"cbw1", area), 1);  // boxes only before the erase
 }
 
@@ -296,7 +296,7 @@ TEST_F(IEFileCachePluginTest, TheStatisticsOfAnEraseAreTheTotalsOfItsReport) {
   ASSERT_EQ(plugin_.RenderReport(area), kViewWritten);
   std::vector<ElementRef> totals =
       document_->getElementById(L"IEFileCacheReport")->get_rows().back()->get_cells();
-  EXPECT_EQ(totals[0]->get_innerText(), L"Total: 3 web sites");
+  EXPECT_EQ(totals[0]->get_innerText(), L"Web sites: 3");
   // The figures of the last erase, as the statistics window shows them.
   EXPECT_EQ(totals[1]->get_innerText().str(), std::to_wstring(plugin_.Stats().LastNum));
   EXPECT_EQ(totals[2]->get_innerText().str(), FormatByteSize(plugin_.Stats().LastSize));

@@ -82,7 +82,7 @@ TEST_F(IEFormsAutocompleteTest, TheScanCountsEntriesByFieldOrSiteInTheLockedTree
   EXPECT_EQ(rows[0], L"q");
   EXPECT_EQ(std::set<std::wstring>(rows.begin() + 1, rows.end() - 1),
             (std::set<std::wstring>{L"formula", L"example.org", L"<i>tag</i>&amp", L"system"}));
-  EXPECT_EQ(rows.back(), L"Total: 5 fields and web sites");
+  EXPECT_EQ(rows.back(), L"Fields and web sites: 5");
   std::wstring html = document_->getElementById(L"DetailsArea")->get_innerHTML().str();
   EXPECT_NE(html.find(L"&lt;i&gt;tag&lt;/i&gt;&amp;amp"), std::wstring::npos) << html;
 }
@@ -131,7 +131,7 @@ TEST_F(IEFormsAutocompleteTest, TheEraseDeletesTheTypeKeyAloneAndPutsTheListsBac
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], L"a|Erased");
   EXPECT_EQ(rows[1], L"b|Erased");
-  EXPECT_EQ(rows[2], L"Total: 2 fields and web sites|");
+  EXPECT_EQ(rows[2], L"Fields and web sites: 2|");
 }
 
 TEST_F(IEFormsAutocompleteTest, ADeleteThatFailsReportsAnErrorAndCountsNothing) {
@@ -155,7 +155,7 @@ TEST_F(IEFormsAutocompleteTest, ADeleteThatFailsReportsAnErrorAndCountsNothing) 
   for (size_t row = 0; row < 3; ++row) {
     EXPECT_EQ(rows[row].substr(rows[row].find(L'|')), L"|Failed") << rows[row];
   }
-  EXPECT_EQ(rows[3], L"Total: 3 fields and web sites|");
+  EXPECT_EQ(rows[3], L"Fields and web sites: 3|");
 }
 
 TEST_F(IEFormsAutocompleteTest, WithoutATreeNothingIsFoundAndTheEraseSucceeds) {
@@ -164,13 +164,13 @@ TEST_F(IEFormsAutocompleteTest, WithoutATreeNothingIsFoundAndTheEraseSucceeds) {
   std::wstring details = document_->getElementById(L"DetailsArea")->get_innerHTML().str();
   EXPECT_NE(details.find(L"No items were found."), std::wstring::npos) << details;
   EXPECT_NE(details.find(L"icon-ok"), std::wstring::npos) << details;
-  EXPECT_NE(details.find(L"Total: 0 fields"), std::wstring::npos) << details;
+  EXPECT_NE(details.find(L"Fields and web sites: 0"), std::wstring::npos) << details;
 
   ASSERT_EQ(Run(true).result, kResultDone);
   ASSERT_EQ(plugin_.RenderReport(Area()), kViewWritten);
   std::wstring report = document_->getElementById(L"DetailsArea")->get_innerHTML().str();
   EXPECT_NE(report.find(L"No items were erased."), std::wstring::npos) << report;
-  EXPECT_NE(report.find(L"Total: 0 fields"), std::wstring::npos) << report;
+  EXPECT_NE(report.find(L"Fields and web sites: 0"), std::wstring::npos) << report;
 }
 
 TEST_F(IEFormsAutocompleteTest, ACancelLeavesTheTreeAlone) {

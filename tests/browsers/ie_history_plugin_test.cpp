@@ -180,7 +180,7 @@ TEST_F(IEHistoryPluginTest, ScanShowsTheMostVisitedFirstWithTheirLatestVisit) {
     EXPECT_TRUE(SameMinute(shown, LocalTime(expected[i].last))) << rows[i].date;
     EXPECT_EQ(rows[i].last, L"cbw" + std::to_wstring(i + 1));
   }
-  EXPECT_EQ(rows[4].name, L"Total: 4 web sites");
+  EXPECT_EQ(rows[4].name, L"Web sites: 4");
 
   ASSERT_EQ(RunPlugin(true).result, kResultDone);
   std::vector<Row> report = ReportRows();
@@ -191,7 +191,7 @@ TEST_F(IEHistoryPluginTest, ScanShowsTheMostVisitedFirstWithTheirLatestVisit) {
     EXPECT_EQ(report[i].date, ReportForm(LocalTime(expected[i].last))) << i;
     EXPECT_EQ(report[i].last, L"Erased") << i;
   }
-  EXPECT_EQ(report[4].name, L"Total: 4 web sites");
+  EXPECT_EQ(report[4].name, L"Web sites: 4");
 }
 
 // In a zone one hour ahead of UTC, a visit at 23:30 UTC on New Year's Eve

@@ -114,7 +114,7 @@ TEST_F(NetscapeCleanersTest, HistoryCountsHostsAndErasesTheFiles) {
   EXPECT_EQ(rows[0], L"a.example|3");
   EXPECT_EQ(std::set<std::wstring>(rows.begin() + 1, rows.end() - 1),
             (std::set<std::wstring>{L"b.example|1", L"x<b>.example|1", L"www.a.example:8080|1"}));
-  EXPECT_EQ(rows[4], L"Total: 4 web sites|");
+  EXPECT_EQ(rows[4], L"Web sites: 4|");
 
   ASSERT_EQ(Run(history, true).result, kResultDone);
   for (const std::wstring& path :
@@ -126,7 +126,7 @@ TEST_F(NetscapeCleanersTest, HistoryCountsHostsAndErasesTheFiles) {
   rows = Report(history, L"NetscapeHistoryReport");
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], L"a.example|3|Erased");
-  EXPECT_EQ(rows[4], L"Total: 4 web sites||");
+  EXPECT_EQ(rows[4], L"Web sites: 4||");
 }
 
 TEST_F(NetscapeCleanersTest, AHistoryFileThatStaysFailsTheErase) {
@@ -191,7 +191,7 @@ TEST_F(NetscapeCookiesTest, ScanListsBlackListedFirstAndTheBoxWhiteListsADomain)
   EXPECT_EQ(Details(cookies, L"NetscapeCookiesRows"),
             (std::vector<std::wstring>{L"black.example|1|Yes|No|", L"drop.example|3|No|No|",
                                        L"keep.example|2|No|No|",
-                                       L"Total: 3 web sites, 1 black-listed||||"}));
+                                       L"Web sites: 3, black-listed: 1||||"}));
   // The boxes carry the view positions (count order), not the row numbers.
   ElementRef box = document_->getElementById(L"NetscapeCookiesRows")
                        ->get_rows()[2]
@@ -250,11 +250,11 @@ TEST_F(NetscapeCookiesTest, EraseRewritesEachFileWithoutTheErasedDomains) {
     std::vector<std::wstring> report = Report(cookies, L"NetscapeCookiesReport");
     if (c.black_listed_only) {
       EXPECT_EQ(report, (std::vector<std::wstring>{L"black.example|Yes|No|1|Erased",
-                                                   L"Total: 1 web sites||||"}));
+                                                   L"Web sites: 1||||"}));
     } else {
       EXPECT_EQ(report, (std::vector<std::wstring>{L"drop.example|No|No|3|Erased",
                                                    L"black.example|Yes|No|1|Erased",
-                                                   L"Total: 2 web sites||||"}));
+                                                   L"Web sites: 2||||"}));
     }
   }
 }
@@ -292,7 +292,7 @@ TEST_F(NetscapeCookiesTest, AFileThatCannotBeReadFailsTheLinesTheScanSawThere) {
   EXPECT_EQ(
       Report(cookies, L"NetscapeCookiesReport"),
       (std::vector<std::wstring>{L"drop.example|No|No|3|Failed", L"keep.example|No|No|2|Erased",
-                                 L"black.example|Yes|No|1|Erased", L"Total: 3 web sites||||"}));
+                                 L"black.example|Yes|No|1|Erased", L"Web sites: 3||||"}));
 }
 
 TEST_F(NetscapeCookiesTest, AWhiteListedDomainTheScanDidNotSeeIsKept) {

@@ -42,7 +42,7 @@ test('the scan finds the AutoComplete entries by field and web site', async () =
   assert.equal(rows[0], 'e2e-field');
   assert.deepEqual([...rows].sort(), [...kRows].sort());
   assert.match(await main.locator('#IEFormsAutocompleteRows tr.totals').innerText(),
-      /Total: 3 fields and web sites/);
+      /Fields and web sites: 3/);
   await saveScreenshot(page, 'ieforms-1-details');
 });
 

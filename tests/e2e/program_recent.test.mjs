@@ -52,7 +52,7 @@ test('the scan lists the shortcuts and the Office and Word lists', async () => {
   assert.equal(await details().locator('[cid^="WinDocId-"]').count(), 3);
   await saveScreenshot(page, 'recent-1-windows-details');
 
-  await showCleaner('MSOfficeRecUsed', 'Total: 4 documents');
+  await showCleaner('MSOfficeRecUsed', 'Documents: 4');
   const ids = await details().locator('[cid]').evaluateAll(
       (links) => links.map((link) => link.getAttribute('cid')));
   assert.deepEqual(ids, ['MSWDocId-1', 'MSWDocId-2', 'MSODocId-1', 'MSODocId-2']);
@@ -65,10 +65,10 @@ test('the erase reports every row erased', async () => {
   await button('btn_settings').click();
   await button('btn_clean').click();
   await button('btn_finish').waitFor({ timeout: 120000 });
-  await showCleaner('MSOfficeRecUsed', 'Total: 4 documents');
+  await showCleaner('MSOfficeRecUsed', 'Documents: 4');
   assert.equal(await details().locator('.res-erased').count(), 4);
   await saveScreenshot(page, 'recent-3-office-report');
-  await showCleaner('WinRecUsed', 'Total: 3 documents');
+  await showCleaner('WinRecUsed', 'Documents: 3');
   assert.equal(await details().locator('.res-erased').count(), 3);
   await saveScreenshot(page, 'recent-4-windows-report');
 });

@@ -43,7 +43,7 @@ const views = (sample) => ({
   NetscapeFileCache: { found: /2,000 B|2\.00 KB|2000 B/, report: '#NetscapeFileCacheReport' },
   NetscapeFormsManager: { found: 'signon.netscape.example', report: '#NetscapeFormsManagerReport' },
   WinRecUsed: { found: 'Letter to Ann & Bob', report: '#WinRecUsedReport' },
-  MSOfficeRecUsed: { found: 'Total: 4 documents', report: '#MSOfficeRecUsedReport' },
+  MSOfficeRecUsed: { found: 'Documents: 4', report: '#MSOfficeRecUsedReport' },
   MessageHistory: { found: 'lite1.dat', report: '#MessageHistoryReport' },
   RecycleBin: { found: 'C:\\', report: '#RecycleBinReport' },
   [kCustomId]: { found: 'secret.txt', report: '#CustomFileRows' },

@@ -280,7 +280,7 @@ TEST_F(MessageHistoryTest, TheDetailsLinkTheFilesThatOpenAndEscapeTheirNames) {
   std::wstring html = area->get_innerHTML().str();
   EXPECT_NE(html.find(L"a&amp;b.dat"), std::wstring::npos) << html;
   EXPECT_NE(html.find(L"rowspan=\"2\""), std::wstring::npos) << html;
-  EXPECT_NE(html.find(L"Total: 3 history files"), std::wstring::npos) << html;
+  EXPECT_NE(html.find(L"History files: 3"), std::wstring::npos) << html;
   EXPECT_EQ(html.find(L"icon-ok"), std::wstring::npos) << html;
 }
 
@@ -292,7 +292,7 @@ TEST_F(MessageHistoryTest, WithNoMessengerEachTableHasOneRowAndTheTotalIsZero) {
   EXPECT_EQ(rows,
             std::vector<std::wstring>(3, L"No history files were found.|linkstyle|noref|OK"));
   std::wstring html = area->get_innerHTML().str();
-  EXPECT_NE(html.find(L"Total: 0 history files"), std::wstring::npos) << html;
+  EXPECT_NE(html.find(L"History files: 0"), std::wstring::npos) << html;
   EXPECT_NE(html.find(L"icon-ok"), std::wstring::npos) << html;
   EXPECT_EQ(plugin_.RenderReport(Area()), kViewWrongState);
 }

@@ -134,7 +134,7 @@ TEST_F(RecentDocPluginTest, WindowsRowsOpenTheirDocumentsInListOrder) {
   Lines rows = Rows(L"WinRecUsedRows");
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(Cut(rows, 3), ExpectedRows(plugin.Documents(), L"WinDocId-"));
-  EXPECT_EQ(rows.back(), L"Total: 3 documents|||");
+  EXPECT_EQ(rows.back(), L"Documents: 3|||");
 
   for (int n = -1; n <= 4; ++n) plugin.OpenDoc(n);
   Lines opened;
@@ -177,7 +177,7 @@ TEST_F(RecentDocPluginTest, TheWindowsEraseReportsEveryRowAndCountsTheLinks) {
   const RecentDoc& doc = plugin.Documents().front();
   EXPECT_EQ(Rows(L"WinRecUsedReport"),
             (Lines{L"doc|" + doc.typeName.str() + L"|" + document + L"|Erased|",
-                   L"Total: 1 documents||||"}));
+                   L"Documents: 1||||"}));
 }
 
 TEST_F(RecentDocPluginTest, AnEmptyRecentFolderShowsNoItemsAndTheOkIcon) {
@@ -210,7 +210,7 @@ TEST_F(RecentDocPluginTest, OfficeRowsNumberWordAndOfficeDocumentsEachFromOne) {
   for (const std::wstring& row : ExpectedRows(plugin.OfficeDocuments(), L"MSODocId-")) {
     expected.push_back(row);
   }
-  expected.push_back(L"Total: 4 documents|||");
+  expected.push_back(L"Documents: 4|||");
   EXPECT_EQ(Rows(L"MSOfficeRecUsedRows"), expected);
 
   // Office row 1 is the sheet, Word row 1 the letter.
