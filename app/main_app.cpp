@@ -19,6 +19,8 @@ constexpr wchar_t kInstanceMutexName[] = L"QuentorEraser Anti-Second-Instance Mu
 constexpr wchar_t kMainPage[] = L"Common\\layout.html";
 constexpr int kTitleLength = 256;
 constexpr DWORD kForegroundPauseMs = 5;
+// A window with the title that does not answer in this time is not ours.
+constexpr UINT kHandshakeTimeoutMs = 10000;
 constexpr wchar_t kNoWindowText[] = L"Quentor Erase could not open its window.";
 
 CString ProductTitle() {
@@ -38,7 +40,12 @@ HWND MainWindowHandle() {
 HWND FindRunningCopy(const CString& title, UINT handshake) {
   for (HWND window = FindWindowExW(nullptr, nullptr, nullptr, title); window;
        window = FindWindowExW(nullptr, window, nullptr, title)) {
-    if (SendMessageW(window, handshake, 0, 0) == kHandshakeReply) return window;
+    DWORD_PTR reply = 0;
+    if (SendMessageTimeoutW(window, handshake, 0, 0, SMTO_ABORTIFHUNG, kHandshakeTimeoutMs,
+                            &reply) &&
+        reply == kHandshakeReply) {
+      return window;
+    }
   }
   return nullptr;
 }

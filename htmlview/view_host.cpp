@@ -240,8 +240,11 @@ bool ViewHost::Print(uint64_t id) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  // Ended without the browser's word (it went away, or the program ends):
+  // not printed.
+  const bool printed = pending_prints_.count(job) == 0;
   pending_prints_.erase(job);
-  return true;
+  return printed;
 }
 
 void ViewHost::OnShellConnected(uint64_t shell) {

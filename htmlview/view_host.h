@@ -39,7 +39,8 @@ class ViewHost : private ViewServerListener {
   // browser. False when no shell is there or the address is no such address.
   bool OpenInNewTab(const std::wstring& address);
   // Has the shells print the panel and waits, running the messages meanwhile,
-  // until one says it printed or none is left. False when no shell is there.
+  // until one says it printed or none is left. False when no shell is there
+  // or none said it printed.
   bool Print(uint64_t panel);
 
   unsigned short port() const;

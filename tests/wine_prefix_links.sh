@@ -1,8 +1,30 @@
 #!/bin/sh
 # A prefix made by tools/wine-run.sh --create: none of its user folders is a
-# link (to the home folder or elsewhere).
-links=$(find "$1/drive_c/users" -type l)
-[ -z "$links" ] && exit 0
-echo "links among the prefix's user folders:"
-echo "$links"
-exit 1
+# link (to the home folder or elsewhere). A link that appears later (a prefix
+# made before, a Wine update) is replaced by a folder at the next run, and
+# what it pointed to is left alone.
+set -u
+prefix=$1
+run=$(dirname "$0")/../tools/wine-run.sh
+links=$(find "$prefix/drive_c/users" -type l)
+if [ -n "$links" ]; then
+  echo "links among the prefix's user folders:"
+  echo "$links"
+  exit 1
+fi
+
+outside=$(mktemp -d)
+trap 'rm -rf "$outside"' EXIT
+echo kept >"$outside/file.txt"
+user_folder=$(find "$prefix/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
+link="$user_folder/Relinked"
+ln -s "$outside" "$link"
+"$run" "$prefix" cmd /c exit </dev/null >/dev/null 2>&1
+status=0
+if [ -L "$link" ] || [ ! -d "$link" ]; then
+  echo "a run left the link $link in place"
+  status=1
+fi
+[ "$(cat "$outside/file.txt")" = kept ] || { echo "the link's target was changed"; status=1; }
+rm -rf "$link"
+exit $status

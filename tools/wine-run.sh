@@ -21,9 +21,8 @@ prefix_xdg_homes() {
 # Pictures, Videos and Templates to the home folder: each becomes a folder of
 # the prefix, so that nothing run in it writes to or erases from the home.
 own_user_folders() {
-  find "$1/drive_c/users" -type l | while IFS= read -r link; do
-    rm "$link"
-    mkdir "$link"
+  find "$1/drive_c/users" -type l 2>/dev/null | while IFS= read -r link; do
+    rm -f "$link" && mkdir -p "$link"
   done
 }
 # The prefix's wineserver ends. Debian's keeps its socket in a folder of
@@ -61,6 +60,9 @@ case "$1" in
   *)
     export WINEPREFIX="$1"
     prefix_xdg_homes "$WINEPREFIX"
+    # Also a prefix made before its folders were its own, or relinked by an
+    # update of Wine.
+    own_user_folders "$WINEPREFIX"
     shift
     exec wine "$@"
     ;;
