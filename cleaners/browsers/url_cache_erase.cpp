@@ -39,6 +39,12 @@ bool DeleteEntry(const UrlItem& item) {
   return false;
 }
 
+// Nothing is left under this name of the item's file.
+bool LocalFileGone(const std::wstring& path) {
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  return IsMissingFileError(GetLastError());
+}
+
 // WinInet keeps the file of a deleted entry when the file changed since it
 // was cached, as the overwrite changes it: the erase that counts the item
 // deletes what is left of it. The file is held while the entry goes, so that
@@ -48,19 +54,19 @@ bool EraseWithFile(const UrlItem& item, const std::vector<std::wstring>& folders
   std::optional<bool> entry_deleted;
   auto delete_entry = [&] { return *(entry_deleted = DeleteEntry(item)); };
   // A link keeps its entry: WinInet would delete through it.
-  if (DeleteFileNameAfter(item.localFile.c_str(), delete_entry).status == NameDeleteStatus::kLink) {
-    return false;
-  }
+  const NameDeleteStatus status = DeleteFileNameAfter(item.localFile.c_str(), delete_entry).status;
+  if (status == NameDeleteStatus::kLink) return false;
   if (!entry_deleted) delete_entry();
-  return *entry_deleted;
+  if (!*entry_deleted) return false;
+  return status == NameDeleteStatus::kDeleted || LocalFileGone(item.localFile);
 }
 
 // The item's file is overwritten first; its entry goes while the file is
 // still there (a lookup of a file that is gone costs WinInet a search of the
 // whole folder under Wine), then the file through the overwrite's own handle.
 // A file with other names is deleted by this name without being written.
-// False when the file could not be overwritten (the entry then stays) or the
-// entry could not be deleted.
+// False when the file could not be overwritten (the entry then stays), the
+// entry could not be deleted or the file is still there.
 bool OverwriteAndErase(const UrlItem& item, const std::vector<std::wstring>& folders) {
   if (!IsInsideFolders(item.localFile, folders)) {
     LogLine(L"UpdateIECache: file outside the cache not overwritten:" + item.localFile);
@@ -80,8 +86,9 @@ bool OverwriteAndErase(const UrlItem& item, const std::vector<std::wstring>& fol
   }
   if (!entry_deleted) delete_entry();
   if (!*entry_deleted) return false;
-  if (!deleted) DeleteFileName(item.localFile.c_str());
-  return true;
+  if (deleted) return true;
+  return DeleteFileName(item.localFile.c_str()).status == NameDeleteStatus::kDeleted ||
+         LocalFileGone(item.localFile);
 }
 
 bool EraseItem(const UrlItem& item, bool overwrite, const std::vector<std::wstring>& folders) {

@@ -1,22 +1,28 @@
 // The Netscape, Mozilla and Firefox cleaners that overwrite: a trace file
 // with another name keeps that name's bytes, and a trace name that is a link
-// leaves what it points to as it was.
+// leaves what it points to as it was and reads Erased only once it is gone.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cleaners/browsers/netscape_cache_plugin.h"
 #include "cleaners/browsers/netscape_cookies_plugin.h"
 #include "cleaners/browsers/netscape_forms_plugin.h"
 #include "cleaners/browsers/netscape_history_plugin.h"
 #include "framework/scoped_handle.h"
+#include "htmlview/html_document.h"
+#include "htmlview/html_element.h"
 #include "tests/browsers/netscape_test_profiles.h"
 #include "tests/support/outside_tree.h"
 #include "tests/support/pending_renames.h"
 #include "tests/support/plugin_test_owner.h"
+#include "tests/support/table_text.h"
 #include "tests/support/unix_link.h"
 
 namespace {
@@ -26,6 +32,14 @@ struct Cleaner {
   std::function<std::unique_ptr<CPlugin>(CPluginOwner*)> make;
   const char* bytes;
   bool renamed_away;  // the erase leaves a new file under the trace's name
+  // The trace's report row is before + its state + after.
+  const wchar_t* before;
+  const wchar_t* after;
+};
+
+struct EraseOutcome {
+  int result;
+  std::vector<std::wstring> report;
 };
 
 template <typename Plugin>
@@ -55,26 +69,40 @@ class NetscapeLinksTest : public testing::Test {
     if (id == L"NetscapeFileCache") return profile_ + L"Cache\\page";
     return profile_ + L"1.s";
   }
-  void Erase(const Cleaner& cleaner, bool overwrite) {
+  EraseOutcome Erase(const Cleaner& cleaner, bool overwrite) {
     owner_.options[L"Owerwrite"] = overwrite ? L"1" : L"";
     std::unique_ptr<CPlugin> plugin = cleaner.make(&owner_);
-    ASSERT_EQ(owner_.Run(*plugin, cancel_.Get(), false).result, kResultDone);
-    owner_.Run(*plugin, cancel_.Get(), true);
+    EXPECT_EQ(owner_.Run(*plugin, cancel_.Get(), false).result, kResultDone);
+    const int result = owner_.Run(*plugin, cancel_.Get(), true).result;
+    document_->Load(L"<html><body><div id=DetailsArea></div></body></html>");
+    EXPECT_EQ(plugin->RenderReport(document_->getElementById(L"DetailsArea")), kViewWritten);
+    const std::wstring table = std::wstring(cleaner.id) + L"Report";
+    return {result, TableRowTexts(*document_, table.c_str())};
+  }
+  // The erase's result and the trace's row in its report read `erased`.
+  static void ExpectReads(const Cleaner& cleaner, const EraseOutcome& outcome, bool erased) {
+    EXPECT_EQ(outcome.result, erased ? kResultDone : kResultErrors);
+    const std::wstring row =
+        cleaner.before + std::wstring(erased ? L"Erased" : L"Failed") + cleaner.after;
+    EXPECT_NE(std::ranges::find(outcome.report, row), outcome.report.end()) << row;
   }
 
   const Cleaner cleaners_[4] = {
-      {L"NetscapeHistory", Make<CNetscapeHistoryPlugin>(), "http://a.example/", false},
+      {L"NetscapeHistory", Make<CNetscapeHistoryPlugin>(), "http://a.example/", false,
+       L"a.example|1|", L""},
       {L"NetscapeCookies", Make<CNetscapeCookiesPlugin>(),
-       "drop.example\tFALSE\t/\tFALSE\t0\td\t1\n", true},
-      {L"NetscapeFileCache", Make<CNetscapeFileCachePlugin>(), "cached page", false},
-      {L"NetscapeFormsManager", Make<CNetscapeFormsManagerPlugin>(), "http://site.example\n",
-       false},
+       "drop.example\tFALSE\t/\tFALSE\t0\td\t1\n", true, L"drop.example|No|No|1|", L""},
+      {L"NetscapeFileCache", Make<CNetscapeFileCachePlugin>(), "cached page", false, L"",
+       L"|1|11 B"},
+      {L"NetscapeFormsManager", Make<CNetscapeFormsManagerPlugin>(), "http://site.example\n", false,
+       L"site.example|1|", L""},
   };
   NetscapeTestProfiles profiles_;
   std::wstring profile_;
   PendingDeletes pending_{profiles_.appData()};
   PluginTestOwner owner_;
   ScopedHandle cancel_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  RefPtr<IHTMLDocument> document_ = IHTMLDocument::Create();
 };
 
 TEST_F(NetscapeLinksTest, ATraceWithAnotherNameKeepsThatNamesBytes) {
@@ -85,8 +113,9 @@ TEST_F(NetscapeLinksTest, ATraceWithAnotherNameKeepsThatNamesBytes) {
       const std::wstring other = profiles_.outside().Child(L"other");
       ASSERT_TRUE(WriteFileBytes(trace, cleaner.bytes));
       ASSERT_TRUE(CreateHardLinkW(other.c_str(), trace.c_str(), nullptr));
-      Erase(cleaner, overwrite);
+      const EraseOutcome outcome = Erase(cleaner, overwrite);
       EXPECT_EQ(ReadFileBytes(other), cleaner.bytes);
+      ExpectReads(cleaner, outcome, true);
       if (!cleaner.renamed_away) {
         EXPECT_FALSE(NameExists(trace));
       }
@@ -107,8 +136,11 @@ TEST_F(NetscapeLinksTest, ATraceThatIsALinkLeavesWhatItPointsTo) {
       {
         UnixLink link(Trace(cleaner), outside.file());
         ASSERT_TRUE(link.made());
-        Erase(cleaner, overwrite);
+        const EraseOutcome outcome = Erase(cleaner, overwrite);
         EXPECT_EQ(ReadFileBytes(outside.file()), bytes);
+        // A link the erase could not remove as itself still reads through.
+        const bool link_left = ReadFileBytes(Trace(cleaner)) == bytes;
+        ExpectReads(cleaner, outcome, !link_left);
       }
       DeleteFileW(Trace(cleaner).c_str());
     }
