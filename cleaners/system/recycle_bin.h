@@ -50,6 +50,14 @@ enum ScanBinsResult {
   kBinsCancelled = 3,
 };
 
+// One entry per root, counting the items of the shell's bin by the drive they
+// were deleted from; `items` null when the bin could not be listed: each bin
+// then counts as the shell counts it. The totals gain the drives whose query
+// worked.
+int CountRecycleBins(const std::vector<CString>& roots, const std::vector<RecycleBinItem>* items,
+                     RecycleBinVolumes& volumes, RecycleBinInfo& totals,
+                     CProgressReporter* reporter);
+
 // One entry per fixed drive, counting the items of the shell's bin by the
 // drive they were deleted from; the totals gain the drives whose query worked.
 int ScanRecycleBins(RecycleBinVolumes& volumes, RecycleBinInfo& totals,
@@ -61,8 +69,14 @@ int ScanRecycleBins(RecycleBinVolumes& volumes, RecycleBinInfo& totals,
 bool EraseItemData(const std::vector<RecycleBinItem>& items, const CString& root, bool overwrite,
                    CProgressReporter* reporter, CStatsSinkBase* sink, bool* complete);
 
+// The shell's items seen in one erase of several drives and not yet counted:
+// the shell's empty of one drive may take the items of others too.
+using UncountedItems = std::vector<RecycleBinItem>;
+
 // Erases the deleted files and folders of the drive's bin file by file, then
-// has the shell empty it; what that removed counts too. True when every step
+// has the shell empty it; what that removed of the drive's items counts too,
+// with those of `uncounted` an earlier empty took. True when every step
 // worked and the shell lists nothing of the drive left there.
 bool CleanRecycleBin(const CString& root, bool overwrite, CProgressReporter* reporter,
-                     CStatsSinkBase* sink, BinErase* done = nullptr);
+                     CStatsSinkBase* sink, BinErase* done = nullptr,
+                     UncountedItems* uncounted = nullptr);

@@ -2,7 +2,6 @@
 
 #include <shellapi.h>
 
-#include <algorithm>
 #include <map>
 
 #include "cleaners/system/recycle_bin.h"
@@ -150,44 +149,62 @@ std::vector<RecycleBinItem> Gone(const std::vector<RecycleBinItem>& before,
   return gone;
 }
 
-// The items the shell's empty took, their data not erased by us before: one
-// each, with the sizes the shell gives; the bytes of those it gives none for
-// are what its count of the bin lost beyond the sizes it gives.
-EraseTally TakenByShell(const std::vector<RecycleBinItem>& gone, int64_t bytes_lost) {
-  EraseTally taken;
+std::vector<RecycleBinItem> OfDrive(const std::vector<RecycleBinItem>& items, const CString& root) {
+  std::vector<RecycleBinItem> of_drive;
+  for (const RecycleBinItem& item : items) {
+    if (IsItemOfDrive(item, root)) of_drive.push_back(item);
+  }
+  return of_drive;
+}
+
+// The bytes the shell's count of the bin lost beyond the sizes it gives of
+// what went: those of the items it gives no size for.
+int64_t UnsizedBytes(const std::vector<RecycleBinItem>& went, int64_t bytes_lost) {
   int64_t given = 0;
   bool unsized = false;
-  for (const RecycleBinItem& item : gone) {
+  for (const RecycleBinItem& item : went) {
     if (item.bytes != kUnknownSize) given += item.bytes;
+    unsized = unsized || (item.data.IsEmpty() && item.bytes == kUnknownSize);
+  }
+  return unsized && bytes_lost > given ? bytes_lost - given : 0;
+}
+
+// The items the shell's empty took, their data not erased by us before: one
+// each, with the sizes the shell gives, and `unsized_bytes`.
+EraseTally TakenByShell(const std::vector<RecycleBinItem>& gone, int64_t unsized_bytes) {
+  EraseTally taken;
+  taken.bytes = static_cast<uint64_t>(unsized_bytes);
+  for (const RecycleBinItem& item : gone) {
     if (!item.data.IsEmpty()) continue;
     ++taken.count;
-    if (item.bytes == kUnknownSize) {
-      unsized = true;
-    } else {
-      taken.bytes += static_cast<uint64_t>(item.bytes);
-    }
+    if (item.bytes != kUnknownSize) taken.bytes += static_cast<uint64_t>(item.bytes);
   }
-  if (unsized && bytes_lost > given) taken.bytes += static_cast<uint64_t>(bytes_lost - given);
   return taken;
 }
 
-// Empties the drive's bin through the shell and counts what that took.
-// False when it failed or the shell still lists items of the drive.
+// Empties the drive's bin through the shell and counts what went of the
+// drive's items, now or by an earlier empty. False when it failed or the
+// shell still lists items of the drive.
 bool EmptyAndCount(const CString& root, const std::vector<RecycleBinItem>& before, bool overwrite,
-                   CStatsSinkBase* sink, BinErase* done) {
+                   CStatsSinkBase* sink, BinErase* done, UncountedItems* uncounted) {
+  // Items not seen before join the uncounted ones.
+  for (const RecycleBinItem& item : Gone(before, *uncounted)) uncounted->push_back(item);
   RecycleBinInfo counted_before, counted_after;
   bool counted = QueryRecycleBin(&counted_before, root);
   if (!EmptyShellBin(root)) return false;
   counted = QueryRecycleBin(&counted_after, root) && counted;
   std::vector<RecycleBinItem> after;
   if (!ListRecycleBinItems(&after)) return false;
-  EraseTally taken =
-      TakenByShell(Gone(before, after), counted ? counted_before.bytes - counted_after.bytes : 0);
+  // The bytes the shell gives no item for go with the drive whose empty took
+  // them; each item counts with the drive it was deleted from.
+  int64_t unsized_bytes =
+      counted ? UnsizedBytes(Gone(before, after), counted_before.bytes - counted_after.bytes) : 0;
+  std::vector<RecycleBinItem> gone = OfDrive(Gone(*uncounted, after), root);
+  *uncounted = Gone(*uncounted, gone);
+  EraseTally taken = TakenByShell(gone, unsized_bytes);
   sink->AddErased(taken);
   if (overwrite) done->unwritten += taken.count;
-  bool left = std::any_of(after.begin(), after.end(),
-                          [&](const RecycleBinItem& item) { return IsItemOfDrive(item, root); });
-  if (!left) return true;
+  if (OfDrive(after, root).empty()) return true;
   Log(L"Items left in the recycle bin of %s after ::SHEmptyRecycleBin\n", root.GetString());
   return false;
 }
@@ -200,9 +217,11 @@ bool EraseItemData(const std::vector<RecycleBinItem>& items, const CString& root
 }
 
 bool CleanRecycleBin(const CString& root, bool overwrite, CProgressReporter* reporter,
-                     CStatsSinkBase* sink, BinErase* done) {
+                     CStatsSinkBase* sink, BinErase* done, UncountedItems* uncounted) {
   BinErase unused;
   if (!done) done = &unused;
+  UncountedItems own;
+  if (!uncounted) uncounted = &own;
   *done = BinErase{};
   TallySink tally(sink);
   bool complete = true;
@@ -212,7 +231,9 @@ bool CleanRecycleBin(const CString& root, bool overwrite, CProgressReporter* rep
     std::vector<RecycleBinItem> items;
     complete = ListRecycleBinItems(&items) && complete;
     finished = EraseItemData(items, root, overwrite, reporter, &tally, &complete);
-    if (finished) complete = EmptyAndCount(root, items, overwrite, &tally, done) && complete;
+    if (finished) {
+      complete = EmptyAndCount(root, items, overwrite, &tally, done, uncounted) && complete;
+    }
   }
   done->erased = tally.erased;
   return finished && complete;

@@ -55,11 +55,12 @@ int CRecycleBinPlugin::Erase() {
     bin.erase = BinErase{};
     if (bin.status != kBinQueryFailed) bin.status = kBinFound;
   }
+  UncountedItems uncounted;
   for (auto& [root, bin] : volumes) {
     if (bin.status == kBinQueryFailed) continue;
     if (IsSet(cancelEvent)) return kResultCancelled;
     ReportProgress((prefix + L"  " + root).str(), -1, -1);
-    if (CleanRecycleBin(root, overwrite, &reporter, &sink, &bin.erase)) {
+    if (CleanRecycleBin(root, overwrite, &reporter, &sink, &bin.erase, &uncounted)) {
       bin.status = kBinErased;
     } else if (IsSet(cancelEvent)) {
       return kResultCancelled;

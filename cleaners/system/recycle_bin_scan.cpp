@@ -71,28 +71,36 @@ bool QueryRecycleBin(RecycleBinInfo* info, const CString& root) {
   return false;
 }
 
-int ScanRecycleBins(RecycleBinVolumes& volumes, RecycleBinInfo& totals,
-                    CProgressReporter* reporter) {
-  std::vector<CString> roots;
-  if (!GetFixedDrives(&roots)) return kBinsNoDrives;
-  std::vector<RecycleBinItem> items;
-  bool listed = ListRecycleBinItems(&items);
+int CountRecycleBins(const std::vector<CString>& roots, const std::vector<RecycleBinItem>* items,
+                     RecycleBinVolumes& volumes, RecycleBinInfo& totals,
+                     CProgressReporter* reporter) {
   bool shared_bytes_counted = false;
   for (const CString& root : roots) {
     if (reporter) {
       if (reporter->IsCancelled()) return kBinsCancelled;
       reporter->Report(CString(L" ") + root, -1, -1);
     }
+    // Unlisted, a bin is not split by drive: it counts as the shell counts it.
     RecycleBinInfo info;
-    if (listed && QueryRecycleBin(&info, root)) {
-      info = CountDriveItems(items, root, info, &shared_bytes_counted);
+    if (!QueryRecycleBin(&info, root)) {
+      info.status = kBinQueryFailed;
+    } else if (items) {
+      info = CountDriveItems(*items, root, info, &shared_bytes_counted);
+    }
+    if (info.status != kBinQueryFailed) {
       totals.bytes += info.bytes;
       totals.items += info.items;
-    } else {
-      info = RecycleBinInfo{};
-      info.status = kBinQueryFailed;
     }
     volumes[root] = info;
   }
   return kBinsScanned;
+}
+
+int ScanRecycleBins(RecycleBinVolumes& volumes, RecycleBinInfo& totals,
+                    CProgressReporter* reporter) {
+  std::vector<CString> roots;
+  if (!GetFixedDrives(&roots)) return kBinsNoDrives;
+  std::vector<RecycleBinItem> items;
+  bool listed = ListRecycleBinItems(&items);
+  return CountRecycleBins(roots, listed ? &items : nullptr, volumes, totals, reporter);
 }
