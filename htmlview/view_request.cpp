@@ -193,6 +193,11 @@ ViewRouteResult RouteViewRequest(const ViewRequest& request, const ViewSession& 
 
   if (path == kOpenPath) return RouteOpen(request, query, session.port);
   if (!IsOwnOrigin(request.origin, session.port)) return Result(ViewRoute::kRefused);
+  // A browser's POST always shows its origin; the cookie alone may have leaked
+  // to a plain client through another server of this machine.
+  if (request.method == "POST" && path.substr(0, 5) == "/api/" && !request.origin) {
+    return Result(ViewRoute::kRefused);
+  }
   if (!HasSessionCookie(request.cookie, session.CookieName(), session.cookie_value)) {
     return Result(ViewRoute::kRefused);
   }

@@ -17,7 +17,7 @@ struct ViewRequest {
 };
 
 enum class ViewRoute {
-  kRefused,  // foreign Host or Origin, or no valid session cookie
+  kRefused,  // foreign Host or Origin, no Origin on an API POST, or no valid session cookie
   kBadPath,  // a path outside the page folder or with escapes
   kNotFound,
   kMethodNotAllowed,

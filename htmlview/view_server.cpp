@@ -42,7 +42,6 @@ constexpr size_t kBodyLimit = 256 * 1024;
 // A token posted by the start page, from a browser without the cookie.
 constexpr size_t kOpenFormLimit = 256;
 constexpr auto kTokenLifetime = std::chrono::minutes(5);
-constexpr size_t kMaxPendingTokens = 8;
 // Redeemed tokens are remembered to tell a second opening from a stale link.
 constexpr size_t kMaxUsedTokens = 8;
 
@@ -196,8 +195,8 @@ class ServerImpl final : public ViewServer {
     std::string token = RandomHex(16);
     if (token.empty()) return std::string();
     std::lock_guard lock(mutex_);
-    DropOldTokens();
-    if (tokens_.size() >= kMaxPendingTokens) tokens_.pop_front();
+    // The start page holds only the newest link: every earlier one ends here.
+    tokens_.clear();
     tokens_.push_back({token, std::chrono::steady_clock::now()});
     return token;
   }

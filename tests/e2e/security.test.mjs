@@ -71,6 +71,16 @@ test('a request without the cookie, with a foreign Host or a foreign Origin is r
   assert.equal(click.status, 403);
 });
 
+test('a POST with the cookie but no Origin is refused, as from a plain client', async () => {
+  const click = (headers) => request('/api/click', {
+    method: 'POST',
+    headers: withCookie({ 'Content-Type': 'application/json', ...headers }),
+    body: JSON.stringify({ panel: 1, node: 1, click: 1 }),
+  });
+  assert.equal((await click({})).status, 403);
+  assert.equal((await click({ Origin: `http://127.0.0.1:${port}` })).status, 204);
+});
+
 test('no path leaves the page folder', async () => {
   for (const path of ['/../QuentorErase.exe', '/Common/../../view_test_app.exe',
     '/Common/%2e%2e/%2e%2e/view_test_app.exe', '/Common/..%5c..%5cview_test_app.exe',

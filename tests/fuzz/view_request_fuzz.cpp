@@ -1,6 +1,7 @@
 // Any request the shell's side may send: routing never names a file outside
 // the page folder nor lets a foreign host, origin or missing cookie through
-// (the origin "null" only to the start page's token form), by the rule as
+// (the origin "null" only to the start page's token form), nor a POST to the
+// API without an origin (a browser always sends one), by the rule as
 // stated here rather than by the router's own checks; and the message parsers
 // take any body.
 #include <algorithm>
@@ -140,6 +141,8 @@ void CheckRoute(const ViewRequest& request) {
   }
   Expect(result.route != ViewRoute::kOpen && !form);
   Expect(SessionCookie(request.cookie) && result.authenticated);
+  // The cookie alone may have leaked to a plain client; a browser's POST shows its origin.
+  Expect(request.method != "POST" || path.substr(0, 5) != "/api/" || request.origin);
   if (result.route != ViewRoute::kStaticFile) return;
   Expect(request.method == "GET" && path.size() > 1 && path.front() == '/');
   Expect(path.substr(1) == result.file && InPageFolder(result.file));

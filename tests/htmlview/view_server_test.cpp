@@ -211,9 +211,14 @@ class ViewServerTest : public testing::Test {
   }
   std::string CookieHeader() { return "Cookie: " + cookie_ + "\r\n"; }
 
+  std::string OwnOrigin() { return "Origin: http://" + host_ + "\r\n"; }
+
+  // As the shell asks: a browser sends the page's origin with every POST.
   std::optional<Reply> Ask(Client& client, std::string_view method, std::string_view target,
                            std::string_view body = {}) {
-    if (!client.Send(Request(method, target, CookieHeader(), body))) return std::nullopt;
+    std::string headers = CookieHeader();
+    if (method == "POST") headers += OwnOrigin();
+    if (!client.Send(Request(method, target, headers, body))) return std::nullopt;
     return client.Read();
   }
 
@@ -324,7 +329,8 @@ TEST_F(ViewServerTest, BodyIsReadOnlyAfterTheHeaderIsAccepted) {
       {"no cookie", "", 403},
       {"wrong cookie", "Cookie: " + cookie_.substr(0, cookie_.find('=') + 1) + "0\r\n", 403},
       {"foreign origin", cookie + "Origin: http://attacker.example\r\n", 403},
-      {"over the limit", cookie, 413},
+      {"no origin", cookie, 403},
+      {"over the limit", cookie + OwnOrigin(), 413},
   };
   for (const Case& c : cases) {
     Client client(server_->port());
@@ -338,6 +344,25 @@ TEST_F(ViewServerTest, BodyIsReadOnlyAfterTheHeaderIsAccepted) {
     EXPECT_TRUE(client.WaitClosed()) << c.name;
   }
   EXPECT_TRUE(listener_.clicks().empty());
+}
+
+// The cookie alone could have been sent by a plain client that got it from
+// another server of this machine: a POST must also show our origin.
+TEST_F(ViewServerTest, APostToTheApiWithTheCookieButNoOriginIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  for (const char* path : {"/api/click", "/api/state", "/api/close", "/api/printed"}) {
+    Client client(server_->port());
+    ASSERT_TRUE(client.Send(Request("POST", path, CookieHeader(), kClick)));
+    std::optional<Reply> reply = client.Read();
+    ASSERT_TRUE(reply) << path;
+    EXPECT_EQ(reply->status, 403) << path;
+  }
+  EXPECT_TRUE(listener_.clicks().empty());
+  Client client(server_->port());
+  std::optional<Reply> click = Ask(client, "POST", "/api/click", kClick);
+  ASSERT_TRUE(click);
+  EXPECT_EQ(click->status, 204);
+  EXPECT_EQ(listener_.clicks().size(), 1u);
 }
 
 // The start page's form: a POST from a local file, whose origin is "null".
@@ -388,6 +413,28 @@ TEST_F(ViewServerTest, APostedTokenBuysTheCookieOnceAndItsPageMovesOnToTheShell)
   ASSERT_TRUE(redeemed);
   EXPECT_EQ(redeemed->status, 403);
   EXPECT_NE(redeemed->body.find("already open in another tab"), std::string::npos);
+}
+
+TEST_F(ViewServerTest, ANewTokenEndsEveryEarlierUnredeemedOne) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  const std::string first = server_->NewOpenToken();
+  const std::string second = server_->NewOpenToken();
+  const std::string newest = server_->NewOpenToken();
+  for (const std::string& earlier : {first, second}) {
+    std::optional<Reply> posted = PostToken(server_->port(), host_, earlier);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->status, 403);
+    EXPECT_EQ(posted->head.find("Set-Cookie"), std::string::npos);
+    EXPECT_NE(posted->body.find("no longer valid"), std::string::npos);
+    Client typed(server_->port());
+    ASSERT_TRUE(typed.Send(Request("GET", "/open?token=" + earlier, "")));
+    std::optional<Reply> opened = typed.Read();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->status, 403);
+  }
+  std::optional<Reply> opened = PostToken(server_->port(), host_, newest);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->status, 200);
 }
 
 TEST_F(ViewServerTest, ATokenFormOverItsSmallLimitIsRefusedUnread) {

@@ -110,7 +110,9 @@ TEST(ViewRequestTest, RoutesByMethodAndPathAfterTheChecks) {
       {"GET", "/Common/../x", ViewRoute::kBadPath},
   };
   for (const Case& c : cases) {
-    ViewRouteResult result = RouteViewRequest(Request(c.method, c.target), Session());
+    ViewRequest request = Request(c.method, c.target);
+    if (request.method == "POST") request.origin = "http://127.0.0.1:51234";
+    ViewRouteResult result = RouteViewRequest(request, Session());
     EXPECT_EQ(result.route, c.route) << c.method << " " << c.target;
     EXPECT_TRUE(result.authenticated) << c.method << " " << c.target;
   }
@@ -127,7 +129,10 @@ TEST(ViewRequestTest, RefusesForeignHostOriginOrMissingCookie) {
   no_cookie.cookie.clear();
   ViewRequest wrong_cookie = Request("GET", "/");
   wrong_cookie.cookie = "qe_view_51234=00000000000000000000000000000000";
-  for (const ViewRequest& request : {foreign_host, foreign_origin, no_cookie, wrong_cookie}) {
+  // A browser's POST always shows its origin: one without came from a plain client.
+  ViewRequest post_without_origin = Request("POST", "/api/state");
+  for (const ViewRequest& request :
+       {foreign_host, foreign_origin, no_cookie, wrong_cookie, post_without_origin}) {
     ViewRouteResult result = RouteViewRequest(request, Session());
     EXPECT_EQ(result.route, ViewRoute::kRefused) << request.target;
     EXPECT_FALSE(result.authenticated) << request.target;
