@@ -76,6 +76,7 @@ if [ ! -d "$prefix/drive_c" ]; then
   tools/wine-run.sh --create "$prefix"
   tools/wine-run.sh --stop "$prefix"
 fi
+tools/wine-run.sh --own-folders "$prefix"
 if [ -n "$sample" ]; then
   # The copy lives in the prefix, beside the sample's files.
   copy="$prefix/drive_c/qe-sample-program"

@@ -3,6 +3,8 @@
 #   wine-run.sh PREFIX PROGRAM [ARGS...]   run a program
 #   wine-run.sh --create PREFIX            make a fresh prefix and keep its
 #                                          wineserver running
+#   wine-run.sh --own-folders PREFIX       replace the links of its user
+#                                          folders by folders of its own
 #   wine-run.sh --stop PREFIX              end the prefix's wineserver
 set -e
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -20,9 +22,13 @@ prefix_xdg_homes() {
 # A new prefix links the user's Desktop, Documents, Downloads, Music,
 # Pictures, Videos and Templates to the home folder: each becomes a folder of
 # the prefix, so that nothing run in it writes to or erases from the home.
+# Those links stand in each user's folder, Templates below its AppData.
 own_user_folders() {
-  find "$1/drive_c/users" -type l 2>/dev/null | while IFS= read -r link; do
-    rm -f "$link" && mkdir -p "$link"
+  for user in "$1"/drive_c/users/*/; do
+    for link in "$user"* "$user"AppData/Roaming/Microsoft/Windows/Templates; do
+      [ -L "$link" ] || continue
+      rm -f "$link" && mkdir -p "$link"
+    done
   done
 }
 # The prefix's wineserver ends. Debian's keeps its socket in a folder of
@@ -53,6 +59,11 @@ case "$1" in
     setsid wineserver -p </dev/null >/dev/null 2>&1
     wine wineboot </dev/null >/dev/null 2>&1
     ;;
+  --own-folders)
+    # A prefix made before its folders were its own, or relinked by an
+    # update of Wine.
+    own_user_folders "$2"
+    ;;
   --stop)
     export WINEPREFIX="$2"
     stop_server
@@ -60,9 +71,6 @@ case "$1" in
   *)
     export WINEPREFIX="$1"
     prefix_xdg_homes "$WINEPREFIX"
-    # Also a prefix made before its folders were its own, or relinked by an
-    # update of Wine.
-    own_user_folders "$WINEPREFIX"
     shift
     exec wine "$@"
     ;;
