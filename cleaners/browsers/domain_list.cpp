@@ -46,7 +46,8 @@ bool CDomainList::Load(const wchar_t* path) {
   if (filePath.empty()) return true;
   std::string bytes;
   FileRead read = ReadFileContents(GetProgramPath(filePath.c_str()), &bytes);
-  if (read == FileRead::kFailed) readExactly = false;
+  unreadable = read == FileRead::kFailed;
+  if (unreadable) readExactly = false;
   if (read != FileRead::kRead || bytes.empty()) return true;
   ListFileText text = DecodeListFile(bytes);
   form = text.form;
@@ -115,6 +116,7 @@ bool CDomainList::Download(const wchar_t* address, const wchar_t* path) {
   lines.swap(downloaded);
   if (Write()) {
     readExactly = true;
+    unreadable = false;
     lastDownloadFailure = DownloadFailure::kNone;
     return true;
   }

@@ -52,6 +52,8 @@ class CDomainList {
   bool noSaveAtExit = false;
   ListFileForm form = ListFileForm::kUtf8;
   bool readExactly = true;
+  // The file is there but could not be read (another program holds it).
+  bool unreadable = false;
   bool changed = false;
 
  private:

@@ -51,6 +51,7 @@ int CIECookiesPlugin::Erase() {
 
   CProgressReporter reporter(this, prefix, cancelEvent);
   CStatsSink sink(this);
+  if (KeepCookiesWhileWhiteListUnread(domains, &sink)) return kResultErrors;
   if (UpdateIECookies(domains, overwrite, &reporter, &sink) == kCacheEraseCancelled) {
     return kResultCancelled;
   }

@@ -100,6 +100,15 @@ void FailScannedLines(const CString& path, const std::function<bool(const std::w
   if (sink && failed.count != 0) sink->AddFailed(failed);
 }
 
+void FailDroppedLines(const std::vector<std::wstring>& dropped, const EraseTally& tally,
+                      CDomainMap& domains, CStatsSinkBase* sink) {
+  for (const std::wstring& key : dropped) {
+    auto domain = domains.find(key);
+    if (domain != domains.end()) domain->second.state = kDomainFailed;
+  }
+  if (sink && tally.count != 0) sink->AddFailed(tally);
+}
+
 }  // namespace
 
 void FindCookieLeftovers(const CString& folder, std::vector<CookieLeftover>& leftovers) {
@@ -183,6 +192,7 @@ CookieFileResult RewriteCookieFile(const CString& path,
   }
   CString old_data = overwrite ? LinkBeside(path) : CString();
   result.wipeFailed = overwrite && old_data.IsEmpty();
+  if (result.wipeFailed) result.error = GetLastError();
   if (!ReplaceFileContents(path, rewrite.kept)) {
     result.status = CookieFileStatus::kWriteFailed;
     result.error = GetLastError();
@@ -193,8 +203,37 @@ CookieFileResult RewriteCookieFile(const CString& path,
   if (!old_data.IsEmpty()) {
     uint64_t erased = EraseFile(old_data, true, kRandomBytes, nullptr, nullptr);
     result.wipeFailed = erased == 0 || erased == kEraseScheduled;
+    if (result.wipeFailed) result.error = GetLastError();
   }
   return result;
+}
+
+bool TallyCookieFile(const CString& path, const CookieFileResult& file,
+                     const std::function<bool(const std::wstring&)>& keep,
+                     const CookieFileKeys* scanned, CDomainMap& domains, CStatsSinkBase* sink) {
+  EraseTally tally{static_cast<int32_t>(file.dropped.size()), 0};
+  switch (file.status) {
+    case CookieFileStatus::kMissing:
+      return true;
+    case CookieFileStatus::kReadFailed:
+      LogCookieError(L"unable open file:", path, file.error);
+      FailScannedLines(path, keep, scanned, domains, sink);
+      return false;
+    case CookieFileStatus::kWriteFailed:
+      LogCookieError(L"overwrite file:", path, file.error);
+      FailDroppedLines(file.dropped, tally, domains, sink);
+      return false;
+    case CookieFileStatus::kRewritten:
+      break;
+  }
+  // The lines are out of the file, but their old bytes were not overwritten.
+  if (file.wipeFailed) {
+    LogCookieError(L"unable waip file:", path, file.error);
+    FailDroppedLines(file.dropped, tally, domains, sink);
+    return false;
+  }
+  if (sink && tally.count != 0) sink->AddErased(tally);
+  return true;
 }
 
 bool UpdateNetscapeCookies(CDomainMap& domains, const CookieEraseRule& rule,
@@ -213,32 +252,7 @@ bool UpdateNetscapeCookies(CDomainMap& domains, const CookieEraseRule& rule,
   WalkEnd end = WalkProfiles(walk, reporter, [&](const CString& profile, ProfileProgress&) {
     CString path = profile + kCookiesFile;
     CookieFileResult file = RewriteCookieFile(path, keep, rule.overwrite);
-    EraseTally tally{static_cast<int32_t>(file.dropped.size()), 0};
-    switch (file.status) {
-      case CookieFileStatus::kMissing:
-        return true;
-      case CookieFileStatus::kReadFailed:
-        LogCookieError(L"unable open file:", path, file.error);
-        result = false;
-        FailScannedLines(path, keep, rule.scanned, domains, sink);
-        return true;
-      case CookieFileStatus::kWriteFailed:
-        LogCookieError(L"overwrite file:", path, file.error);
-        result = false;
-        for (const std::wstring& key : file.dropped) {
-          auto domain = domains.find(key);
-          if (domain != domains.end()) domain->second.state = kDomainFailed;
-        }
-        if (sink && tally.count != 0) sink->AddFailed(tally);
-        return true;
-      case CookieFileStatus::kRewritten:
-        break;
-    }
-    if (file.wipeFailed) {
-      LogCookieError(L"unable waip file:", path, GetLastError());
-      result = false;
-    }
-    if (sink && tally.count != 0) sink->AddErased(tally);
+    result = TallyCookieFile(path, file, keep, rule.scanned, domains, sink) && result;
     return true;
   });
   if (end == WalkEnd::kCancelled) return false;

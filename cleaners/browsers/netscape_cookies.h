@@ -64,6 +64,14 @@ CookieFileResult RewriteCookieFile(const CString& path,
                                    const std::function<bool(const std::wstring&)>& keep,
                                    bool overwrite);
 
+// Takes one file's rewrite into the domains' states and the sink: the keys of
+// lines that could not be taken out, or whose old bytes could not be
+// overwritten, end failed (for a file that cannot be read, the keys the scan
+// saw there that `keep` refuses). False when the file failed.
+bool TallyCookieFile(const CString& path, const CookieFileResult& file,
+                     const std::function<bool(const std::wstring&)>& keep,
+                     const CookieFileKeys* scanned, CDomainMap& domains, CStatsSinkBase* sink);
+
 struct CookieEraseRule {
   bool overwrite = true;
   bool deleteBlackListedOnly = false;

@@ -67,7 +67,8 @@ int CNetscapeCookiesPlugin::Erase() {
   CStatsSink sink(this);
   bool leftovers_gone = EraseCookieLeftovers(scanned.leftovers, overwrite, &sink);
   CookieEraseRule rule{overwrite, deleteBlackListedOnly, &white.lines, &black.lines, &scanned.keys};
-  bool rewritten = UpdateNetscapeCookies(domains, rule, &reporter, &sink);
+  bool rewritten = !KeepCookiesWhileWhiteListUnread(domains, &sink) &&
+                   UpdateNetscapeCookies(domains, rule, &reporter, &sink);
   int result = leftovers_gone && rewritten ? kResultDone : kResultErrors;
   // The report filters the rows by the marking's rule; only failures stand out.
   for (auto& [key, domain] : domains) {

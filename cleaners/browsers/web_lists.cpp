@@ -1,5 +1,9 @@
 #include "cleaners/browsers/web_lists.h"
 
+#include <string>
+
+#include "engine/stats_sink.h"
+#include "services/log.h"
 #include "services/reg_value.h"
 
 namespace {
@@ -30,4 +34,19 @@ CString GetBlackListAddress() {
                      kDefaultBlackListAddress);
   address.SetNoWrite(true);
   return address.value.IsEmpty() ? CString(kDefaultBlackListAddress) : address.value;
+}
+
+bool KeepCookiesWhileWhiteListUnread(CDomainMap& domains, CStatsSinkBase* sink) {
+  const CDomainList& white = GetWhiteList();
+  if (!white.unreadable) return false;
+  std::wstring line = L"White list unreadable, no cookie erased: " + white.filePath + L"\n";
+  Log(L"%s", line.c_str());
+  EraseTally failed;
+  for (auto& [key, domain] : domains) {
+    if (domain.state != kDomainToErase) continue;
+    domain.state = kDomainFailed;
+    failed.count += domain.count;
+  }
+  if (sink && failed.count != 0) sink->AddFailed(failed);
+  return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cleaners/browsers/domain_list.h"
+#include "cleaners/browsers/domain_view.h"
 #include "framework/cstring.h"
 
 inline constexpr wchar_t kBlackListFile[] = L"files\\web_blacklist.txt";
@@ -18,3 +19,10 @@ CDomainList& GetBlackList();
 CDomainList& GetWhiteList();
 
 CString GetBlackListAddress();
+
+class CStatsSinkBase;
+
+// While the white list's file is there but cannot be read, no domain is known
+// to be off it: a cookie cleaner's erase then leaves every domain it marked
+// for erase, each one failed. True when the erase must stop so.
+bool KeepCookiesWhileWhiteListUnread(CDomainMap& domains, CStatsSinkBase* sink);

@@ -164,9 +164,17 @@ TEST_F(DomainListTest, AFileThatCannotBeReadExactlyIsNeverWritten) {
     list.filePath = path;
     ASSERT_TRUE(list.Load(nullptr));
     EXPECT_TRUE(list.lines.empty());
+    EXPECT_TRUE(list.unreadable);
     list.Add(L"new.com");
   }
   EXPECT_EQ(ReadFileBytes(path), "keep.com\r\n");
+  CDomainList list;
+  list.filePath = path;
+  ASSERT_TRUE(list.Load(nullptr));
+  EXPECT_FALSE(list.unreadable);
+  list.filePath = path + L".missing";
+  ASSERT_TRUE(list.Load(nullptr));
+  EXPECT_FALSE(list.unreadable);
 }
 
 TEST_F(DomainListTest, AddKeepsOrderAndRemoveTakesEveryCopy) {

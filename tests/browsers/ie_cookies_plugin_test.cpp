@@ -240,8 +240,7 @@ TEST_F(IECookiesPluginTest, ListsDecideTheRowsAndTheEraseForEachOption) {
         EXPECT_EQ(row.count + row.bl, L"NoNo");
       }
     }
-    EXPECT_EQ(report.back().name,
-              L"Web sites: " + std::to_wstring(erased) + L", black-listed: 1");
+    EXPECT_EQ(report.back().name, L"Web sites: " + std::to_wstring(erased) + L", black-listed: 1");
     EXPECT_EQ(plugin_.Stats().LastNum, static_cast<int>(erased));
   }
 }
@@ -285,6 +284,21 @@ TEST_F(IECookiesPluginTest, ACookieFileThatCannotBeOverwrittenFailsItsDomain) {
   std::vector<Row> report = Rows(L"IECookiesReport");
   ASSERT_EQ(report.size(), 2u);
   EXPECT_EQ(report[0].name, Key(L"locked"));
+  EXPECT_EQ(report[0].result, L"Failed");
+}
+
+TEST_F(IECookiesPluginTest, AWhiteListThatCannotBeReadKeepsEveryCookie) {
+  std::wstring kept = SetHostCookie(L"unread");
+  ASSERT_EQ(Run(false).result, kResultDone);
+  GetWhiteList().unreadable = true;
+  EXPECT_EQ(Run(true).result, kResultErrors);
+  EXPECT_TRUE(UrlCacheEntries::Exists(kept));
+  EXPECT_EQ(plugin_.Stats().LastNum, 0);
+  EXPECT_EQ(plugin_.Stats().FailedNum, 1);
+  ASSERT_EQ(plugin_.RenderReport(Area()), kViewWritten);
+  std::vector<Row> report = Rows(L"IECookiesReport");
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report[0].name, Key(L"unread"));
   EXPECT_EQ(report[0].result, L"Failed");
 }
 

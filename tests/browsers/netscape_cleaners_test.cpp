@@ -5,10 +5,12 @@
 #include <set>
 
 #include "cleaners/browsers/netscape_cache_plugin.h"
+#include "cleaners/browsers/netscape_cookies.h"
 #include "cleaners/browsers/netscape_cookies_plugin.h"
 #include "cleaners/browsers/netscape_forms_plugin.h"
 #include "cleaners/browsers/netscape_history_plugin.h"
 #include "cleaners/browsers/web_lists.h"
+#include "engine/stats_sink.h"
 #include "framework/scoped_handle.h"
 #include "htmlview/html_document.h"
 #include "htmlview/html_element.h"
@@ -188,10 +190,10 @@ TEST_F(NetscapeCookiesTest, ScanListsBlackListedFirstAndTheBoxWhiteListsADomain)
   ASSERT_EQ(Run(cookies, false).result, kResultDone);
   EXPECT_EQ(ProgressTexts(), (std::vector<std::wstring>{L"Scanning", L"Scanning.", L"Scanning..",
                                                         L"Scanning...", L"Scanning...."}));
-  EXPECT_EQ(Details(cookies, L"NetscapeCookiesRows"),
-            (std::vector<std::wstring>{L"black.example|1|Yes|No|", L"drop.example|3|No|No|",
-                                       L"keep.example|2|No|No|",
-                                       L"Web sites: 3, black-listed: 1||||"}));
+  EXPECT_EQ(
+      Details(cookies, L"NetscapeCookiesRows"),
+      (std::vector<std::wstring>{L"black.example|1|Yes|No|", L"drop.example|3|No|No|",
+                                 L"keep.example|2|No|No|", L"Web sites: 3, black-listed: 1||||"}));
   // The boxes carry the view positions (count order), not the row numbers.
   ElementRef box = document_->getElementById(L"NetscapeCookiesRows")
                        ->get_rows()[2]
@@ -249,12 +251,12 @@ TEST_F(NetscapeCookiesTest, EraseRewritesEachFileWithoutTheErasedDomains) {
     EXPECT_EQ(cookies.Stats().LastSize, 0u);
     std::vector<std::wstring> report = Report(cookies, L"NetscapeCookiesReport");
     if (c.black_listed_only) {
-      EXPECT_EQ(report, (std::vector<std::wstring>{L"black.example|Yes|No|1|Erased",
-                                                   L"Web sites: 1||||"}));
+      EXPECT_EQ(report,
+                (std::vector<std::wstring>{L"black.example|Yes|No|1|Erased", L"Web sites: 1||||"}));
     } else {
-      EXPECT_EQ(report, (std::vector<std::wstring>{L"drop.example|No|No|3|Erased",
-                                                   L"black.example|Yes|No|1|Erased",
-                                                   L"Web sites: 2||||"}));
+      EXPECT_EQ(report,
+                (std::vector<std::wstring>{L"drop.example|No|No|3|Erased",
+                                           L"black.example|Yes|No|1|Erased", L"Web sites: 2||||"}));
     }
   }
 }
@@ -293,6 +295,54 @@ TEST_F(NetscapeCookiesTest, AFileThatCannotBeReadFailsTheLinesTheScanSawThere) {
       Report(cookies, L"NetscapeCookiesReport"),
       (std::vector<std::wstring>{L"drop.example|No|No|3|Failed", L"keep.example|No|No|2|Erased",
                                  L"black.example|Yes|No|1|Erased", L"Web sites: 3||||"}));
+}
+
+TEST_F(NetscapeCookiesTest, AWhiteListThatCannotBeReadKeepsEveryCookie) {
+  Tested<CNetscapeCookiesPlugin> cookies(&owner_);
+  ASSERT_EQ(Run(cookies, false).result, kResultDone);
+  GetWhiteList().unreadable = true;
+  int result = Run(cookies, true).result;
+  GetWhiteList().unreadable = false;
+  EXPECT_EQ(result, kResultErrors);
+  EXPECT_EQ(ReadFileBytes(files_.mozilla), kMozilla);
+  EXPECT_EQ(ReadFileBytes(files_.firefox), kFirefox);
+  EXPECT_EQ(ReadFileBytes(files_.netscape), kNetscape);
+  EXPECT_EQ(cookies.Stats().LastNum, 0);
+  EXPECT_EQ(cookies.Stats().FailedNum, 6);
+}
+
+// Wine refuses to move a file over one another handle holds, so an old text
+// that cannot be overwritten after the move is stated here, not provoked.
+TEST(CookieFileTally, LinesWhoseOldBytesStayFailTheirDomains) {
+  const struct {
+    CookieFileStatus status;
+    bool wipeFailed;
+    bool ok;
+    int32_t erased, failed;
+    int state;
+  } cases[] = {
+      {CookieFileStatus::kRewritten, false, true, 2, 0, kDomainToErase},
+      {CookieFileStatus::kRewritten, true, false, 0, 2, kDomainFailed},
+      {CookieFileStatus::kWriteFailed, false, false, 0, 2, kDomainFailed},
+      {CookieFileStatus::kMissing, false, true, 0, 0, kDomainToErase},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.status) << c.wipeFailed);
+    CDomainMap domains;
+    domains[L"drop.example"].state = kDomainToErase;
+    CookieFileResult file;
+    file.status = c.status;
+    file.wipeFailed = c.wipeFailed;
+    file.dropped = {L"drop.example", L"drop.example"};
+    CStatsAccumulator sink;
+    EXPECT_EQ(TallyCookieFile(
+                  L"C:\\p\\cookies.txt", file, [](const std::wstring&) { return false; }, nullptr,
+                  domains, &sink),
+              c.ok);
+    EXPECT_EQ(sink.erased.count, c.erased);
+    EXPECT_EQ(sink.failed.count, c.failed);
+    EXPECT_EQ(domains[L"drop.example"].state, c.state);
+  }
 }
 
 TEST_F(NetscapeCookiesTest, AWhiteListedDomainTheScanDidNotSeeIsKept) {

@@ -8,13 +8,15 @@ ScopedWebLists::ScopedWebLists()
     : black_(GetBlackList().lines),
       white_(GetWhiteList().lines),
       blackFile_(GetBlackList().filePath),
-      whiteFile_(GetWhiteList().filePath) {}
+      whiteFile_(GetWhiteList().filePath),
+      whiteUnreadable_(GetWhiteList().unreadable) {}
 
 ScopedWebLists::~ScopedWebLists() {
   GetBlackList().lines = black_;
   GetBlackList().filePath = blackFile_;
   GetWhiteList().lines = white_;
   GetWhiteList().filePath = whiteFile_;
+  GetWhiteList().unreadable = whiteUnreadable_;
 }
 
 bool ScopedWebLists::ReadFrom(CDomainList& list, const std::wstring& path,

@@ -22,4 +22,5 @@ class ScopedWebLists {
  private:
   DomainLines black_, white_;
   std::wstring blackFile_, whiteFile_;
+  bool whiteUnreadable_;
 };
