@@ -46,6 +46,7 @@ bool KeepCookiesWhileWhiteListUnread(CDomainMap& domains, CStatsSinkBase* sink) 
     if (domain.state != kDomainToErase) continue;
     domain.state = kDomainFailed;
     failed.count += domain.count;
+    failed.bytes += domain.size;
   }
   if (sink && failed.count != 0) sink->AddFailed(failed);
   return true;

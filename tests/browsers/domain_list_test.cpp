@@ -168,13 +168,15 @@ TEST_F(DomainListTest, AFileThatCannotBeReadExactlyIsNeverWritten) {
     list.Add(L"new.com");
   }
   EXPECT_EQ(ReadFileBytes(path), "keep.com\r\n");
-  CDomainList list;
-  list.filePath = path;
-  ASSERT_TRUE(list.Load(nullptr));
-  EXPECT_FALSE(list.unreadable);
-  list.filePath = path + L".missing";
-  ASSERT_TRUE(list.Load(nullptr));
-  EXPECT_FALSE(list.unreadable);
+  // Read again once free, or gone, it is no longer unreadable.
+  for (const std::wstring& again : {path, path + L".missing"}) {
+    CDomainList list;
+    list.noSaveAtExit = true;
+    list.filePath = again;
+    list.unreadable = true;
+    ASSERT_TRUE(list.Load(nullptr));
+    EXPECT_FALSE(list.unreadable);
+  }
 }
 
 TEST_F(DomainListTest, AddKeepsOrderAndRemoveTakesEveryCopy) {

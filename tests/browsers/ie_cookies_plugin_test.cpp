@@ -295,6 +295,8 @@ TEST_F(IECookiesPluginTest, AWhiteListThatCannotBeReadKeepsEveryCookie) {
   EXPECT_TRUE(UrlCacheEntries::Exists(kept));
   EXPECT_EQ(plugin_.Stats().LastNum, 0);
   EXPECT_EQ(plugin_.Stats().FailedNum, 1);
+  EXPECT_EQ(plugin_.Stats().FailedSize, plugin_.Domains().at(Key(L"unread")).size);
+  EXPECT_NE(plugin_.Stats().FailedSize, 0u);
   ASSERT_EQ(plugin_.RenderReport(Area()), kViewWritten);
   std::vector<Row> report = Rows(L"IECookiesReport");
   ASSERT_EQ(report.size(), 2u);
