@@ -2,6 +2,8 @@
 # Benchmark of the view: a 10,000-row table set as inner HTML and delivered to
 # the browser (tests/bench/view_table.bench.mjs). Builds first; runs under Wine
 # in the build's test prefix and Xvfb.
+#   bench-view.sh trace   where the time goes instead, from a Chromium trace
+#                         (tests/bench/view_trace.bench.mjs)
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -12,5 +14,7 @@ prefix="$PWD/build/win/wineprefix"
 [ -d "$prefix" ] || tools/wine-run.sh --create "$prefix"
 export QE_WINE_RUN="$PWD/tools/wine-run.sh" QE_WINEPREFIX="$prefix"
 export QE_TEST_APP="$PWD/build/win/e2e-app/view_test_app.exe"
-xvfb-run -a node tests/bench/view_table.bench.mjs
+script=tests/bench/view_table.bench.mjs
+[ "${1:-}" != "trace" ] || script=tests/bench/view_trace.bench.mjs
+xvfb-run -a node "$script"
 tools/wine-run.sh --stop "$prefix"
