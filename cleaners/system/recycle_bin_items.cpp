@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "cleaners/system/com_scope.h"
+#include "cleaners/system/shell_folder.h"
 #include "framework/ref_ptr.h"
 #include "services/file_readers.h"
 #include "services/log.h"
@@ -27,24 +28,8 @@ constexpr UINT kDeletedColumn = 2;
 constexpr SHCOLUMNID kSizeProperty = {
     {0xb725f130, 0x47ef, 0x101a, {0xa5, 0xf1, 0x02, 0x60, 0x8c, 0x9e, 0xeb, 0xac}}, 12};
 
-struct ItemIdFree {
-  void operator()(ITEMIDLIST* item) const { CoTaskMemFree(item); }
-};
-using ItemId = std::unique_ptr<ITEMIDLIST, ItemIdFree>;
-
 RefPtr<IShellFolder2> BinFolder() {
-  ITEMIDLIST* raw_id = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_BITBUCKET, &raw_id))) return nullptr;
-  ItemId bin(raw_id);
-  IShellFolder* raw_desktop = nullptr;
-  if (FAILED(SHGetDesktopFolder(&raw_desktop))) return nullptr;
-  auto desktop = RefPtr<IShellFolder>::Adopt(raw_desktop);
-  IShellFolder2* raw = nullptr;
-  if (FAILED(desktop->BindToObject(bin.get(), nullptr, IID_IShellFolder2,
-                                   reinterpret_cast<void**>(&raw)))) {
-    return nullptr;
-  }
-  return RefPtr<IShellFolder2>::Adopt(raw);
+  return BindSpecialFolder<IShellFolder2>(CSIDL_BITBUCKET, IID_IShellFolder2);
 }
 
 CString Text(STRRET* text, PCUITEMID_CHILD item) {
@@ -126,7 +111,7 @@ bool ListShellItems(std::vector<RecycleBinItem>* items) {
   HRESULT next = S_OK;
   ITEMIDLIST* raw_item = nullptr;
   while ((next = list->Next(1, &raw_item, nullptr)) == S_OK) {
-    ItemId item(raw_item);
+    ItemIdList item(raw_item);
     items->push_back(ReadItem(bin.Get(), item.get()));
   }
   return next == S_FALSE;

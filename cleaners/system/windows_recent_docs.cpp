@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cleaners/system/com_scope.h"
+#include "cleaners/system/shell_folder.h"
 #include "cleaners/system/shell_type_name.h"
 #include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
@@ -22,11 +23,6 @@ constexpr int kLinkPattern = 0;
 constexpr int kFolderPattern = 1;
 // The erase looks for a cancel before every this many-th shortcut.
 constexpr size_t kCancelCheckEvery = 51;
-
-struct ItemFree {
-  void operator()(ITEMIDLIST* item) const { CoTaskMemFree(item); }
-};
-using ItemList = std::unique_ptr<ITEMIDLIST, ItemFree>;
 
 CString ItemName(IShellFolder* folder, PCUITEMID_CHILD item, SHGDNF flags, UINT length) {
   STRRET name = {};
@@ -76,18 +72,7 @@ CString LinkTarget(IShellLinkW* link) {
 }
 
 RefPtr<IShellFolder> RecentFolder() {
-  ITEMIDLIST* raw_item = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_RECENT, &raw_item))) return nullptr;
-  ItemList recent(raw_item);
-  IShellFolder* raw = nullptr;
-  if (FAILED(SHGetDesktopFolder(&raw))) return nullptr;
-  auto desktop = RefPtr<IShellFolder>::Adopt(raw);
-  raw = nullptr;
-  if (FAILED(desktop->BindToObject(recent.get(), nullptr, IID_IShellFolder,
-                                   reinterpret_cast<void**>(&raw)))) {
-    return nullptr;
-  }
-  return RefPtr<IShellFolder>::Adopt(raw);
+  return BindSpecialFolder<IShellFolder>(CSIDL_RECENT, IID_IShellFolder);
 }
 
 uint64_t FileSize(const CString& path) {
@@ -114,7 +99,7 @@ bool ListWindowsRecentDocs(RecentDocList& docs, CProgressReporter* reporter) {
   HRESULT next = S_OK;
   ITEMIDLIST* raw_child = nullptr;
   while ((next = items->Next(1, &raw_child, nullptr)) == S_OK) {
-    ItemList child(raw_child);
+    ItemIdList child(raw_child);
     CString name = ItemName(folder.Get(), child.get(), SHGDN_NORMAL, kDisplayNameLength);
     CString file = ItemName(folder.Get(), child.get(), SHGDN_FORPARSING, kParsingNameLength);
     RefPtr<IShellLinkW> link = OpenLink(folder.Get(), child.get(), file);
