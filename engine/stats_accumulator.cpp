@@ -9,6 +9,17 @@ void Add(EraseTally& total, const EraseTally& tally) {
 
 }  // namespace
 
-void CStatsAccumulator::AddErased(const EraseTally& tally) { Add(erased, tally); }
-void CStatsAccumulator::AddNotErased(const EraseTally& tally) { Add(failed, tally); }
-void CStatsAccumulator::AddFailed(const EraseTally& tally) { Add(failed, tally); }
+void CStatsAccumulator::AddErased(const EraseTally& tally) {
+  Add(erased, tally);
+  if (next_) next_->AddErased(tally);
+}
+
+void CStatsAccumulator::AddNotErased(const EraseTally& tally) {
+  Add(failed, tally);
+  if (next_) next_->AddNotErased(tally);
+}
+
+void CStatsAccumulator::AddFailed(const EraseTally& tally) {
+  Add(failed, tally);
+  if (next_) next_->AddFailed(tally);
+}

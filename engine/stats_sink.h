@@ -27,13 +27,18 @@ class CStatsSink : public CStatsSinkBase {
   CPlugin* plugin_;
 };
 
-// Only adds up, for a caller that uses the totals itself.
+// Adds up, for a caller that uses the totals itself, and passes every count
+// on to `next` when there is one.
 class CStatsAccumulator : public CStatsSinkBase {
  public:
+  explicit CStatsAccumulator(CStatsSinkBase* next = nullptr) : next_(next) {}
   void AddErased(const EraseTally& tally) override;
   void AddNotErased(const EraseTally& tally) override;
   void AddFailed(const EraseTally& tally) override;
 
   EraseTally erased;
   EraseTally failed;
+
+ private:
+  CStatsSinkBase* next_;
 };

@@ -110,28 +110,6 @@ bool EmptyShellBin(const CString& root) {
   return false;
 }
 
-// Passes everything on and keeps what was erased.
-class TallySink : public CStatsSinkBase {
- public:
-  explicit TallySink(CStatsSinkBase* next) : next_(next) {}
-  void AddErased(const EraseTally& tally) override {
-    erased.count += tally.count;
-    erased.bytes += tally.bytes;
-    if (next_) next_->AddErased(tally);
-  }
-  void AddNotErased(const EraseTally& tally) override {
-    if (next_) next_->AddNotErased(tally);
-  }
-  void AddFailed(const EraseTally& tally) override {
-    if (next_) next_->AddFailed(tally);
-  }
-
-  EraseTally erased;
-
- private:
-  CStatsSinkBase* next_;
-};
-
 // The items of `before` that `after` no longer lists.
 std::vector<RecycleBinItem> Gone(const std::vector<RecycleBinItem>& before,
                                  const std::vector<RecycleBinItem>& after) {
@@ -223,7 +201,7 @@ bool CleanRecycleBin(const CString& root, bool overwrite, CProgressReporter* rep
   UncountedItems own;
   if (!uncounted) uncounted = &own;
   *done = BinErase{};
-  TallySink tally(sink);
+  CStatsAccumulator tally(sink);
   bool complete = true;
   bool finished = EraseContents(ListBinContents(root), overwrite, reporter, &tally, &complete);
   if (finished) {
