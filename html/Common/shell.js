@@ -159,8 +159,10 @@
     removeScripts(parsed);
     panel.base = message.base;
     addBase(panel, parsed);
+    const cut = cutTablesIn(parsed.documentElement);
     doc.replaceChild(doc.adoptNode(parsed.documentElement), doc.documentElement);
     makeReachable(panel, doc.documentElement);
+    cut.forEach(sizePieces);
   }
 
   // The element a patch describes, parsed outside the page.
@@ -183,6 +185,10 @@
     const source = parseElement(doc, message.tag, message.html);
     if (!source) return;
     removeScripts(source);
+    const changed = tableChangedBy(target);
+    if (changed) removePieces(changed, target);
+    const cut = cutTablesIn(source);
+    const content = contentPieces(target, source);
     const focused = doc.activeElement;
     const refocus = focused !== target && target.contains(focused) ? sameCommand(focused) : '';
     for (const attribute of Array.from(target.attributes)) {
@@ -198,8 +204,133 @@
     if (message.tag === 'HTML' || message.tag === 'HEAD') addBase(panel, doc);
     patchedAt.set(target, ++patchCount);
     makeReachable(panel, target);
-    if (refocus) target.querySelector(refocus)?.focus();
+    if (content) {
+      placePieces(content.table, content.blocks);
+      for (const block of content.blocks) makeReachable(panel, block);
+      cut.push(content.table);
+    } else if (changed && cutTable(changed)) {
+      cut.push(changed);
+    }
+    cut.forEach(sizePieces);
+    if (refocus) {
+      const outside = piecesOf.get(content?.table ?? changed) ?? [];
+      [target, ...outside].map((part) => part.querySelector(refocus)).find(Boolean)?.focus();
+    }
     if (target.hasAttribute('data-reveal')) target.scrollIntoView({ block: 'nearest' });
+  }
+
+  // ----- Long tables -----
+
+  // A long table of fixed layout shows in pieces: its first rows stay in it,
+  // the others go into copies of it, each in a block the browser lays out
+  // only when it comes near the view. The program's document keeps one table.
+  // Rows are cut while their part of the page is still parsed apart, where
+  // moving them costs little.
+  const kLongTableRows = 1000;
+  const kPieceRows = 200;
+  const kGuessedRowHeight = 20;
+  const piecesOf = new WeakMap();
+
+  const singleBody = (table) => (table.tBodies.length === 1 ? table.tBodies[0] : null);
+  const isLong = (look, body) =>
+    look.style.tableLayout === 'fixed' && body.rows.length > kLongTableRows;
+
+  // A table with the look and columns of `look`, none of its ids, and a body.
+  function emptyCopy(look, doc) {
+    const copy = doc.createElement('table');
+    for (const attribute of look.attributes) {
+      if (!['id', 'data-qe-node', 'tabindex', 'role'].includes(attribute.name)) {
+        copy.setAttribute(attribute.name, attribute.value);
+      }
+    }
+    for (const columns of look.children) {
+      if (columns.tagName !== 'COLGROUP' && columns.tagName !== 'COL') continue;
+      const columnsCopy = doc.importNode(columns, true);
+      for (const element of [columnsCopy, ...columnsCopy.querySelectorAll('*')]) {
+        element.removeAttribute('id');
+        element.removeAttribute('data-qe-node');
+      }
+      copy.append(columnsCopy);
+    }
+    copy.createTBody();
+    return copy;
+  }
+
+  // The rows of `body` past its first, in copies of `look`, each in a block.
+  function cutRows(look, body) {
+    const doc = body.ownerDocument;
+    const rows = Array.from(body.rows).slice(kPieceRows);
+    const model = emptyCopy(look, doc);
+    const blocks = [];
+    for (let first = 0; first < rows.length; first += kPieceRows) {
+      const piece = model.cloneNode(true);
+      piece.tBodies[0].append(...rows.slice(first, first + kPieceRows));
+      const block = doc.createElement('div');
+      block.style.contentVisibility = 'auto';
+      block.append(piece);
+      blocks.push(block);
+    }
+    return blocks;
+  }
+
+  function placePieces(table, blocks) {
+    table.after(...blocks);
+    piecesOf.set(table, blocks);
+  }
+
+  // True when the table was long and is now in pieces.
+  function cutTable(table) {
+    const body = singleBody(table);
+    if (!body || !isLong(table, body)) return false;
+    placePieces(table, cutRows(table, body));
+    return true;
+  }
+
+  const cutTablesIn = (root) => Array.from(root.querySelectorAll('table')).filter(cutTable);
+
+  // A patch that gives a table its content or its body brings the table's
+  // rows: their pieces, cut from the part parsed apart, go after the table.
+  function contentPieces(target, source) {
+    let look = null;
+    let body = null;
+    if (target.tagName === 'TABLE') {
+      look = source;
+      body = singleBody(source);
+    } else if (target.tagName === 'TBODY' && target.parentElement?.tagName === 'TABLE' &&
+               singleBody(target.parentElement) === target) {
+      look = target.parentElement;
+      body = source;
+    }
+    if (!body || !isLong(look, body)) return null;
+    return { table: target.closest('table'), blocks: cutRows(look, body) };
+  }
+
+  // Blocks not yet laid out stand in at about the height of their rows.
+  function sizePieces(table) {
+    const height = table.getBoundingClientRect().height / kPieceRows || kGuessedRowHeight;
+    for (const block of piecesOf.get(table)) {
+      const rowCount = block.firstChild.tBodies[0].rows.length;
+      block.style.containIntrinsicSize = `auto ${Math.ceil(height * rowCount)}px`;
+    }
+  }
+
+  // The cut table a patch of this element changes outside its rows.
+  function tableChangedBy(element) {
+    if (element.closest('tr')) return null;
+    const table = element.closest('table');
+    return table && piecesOf.has(table) ? table : null;
+  }
+
+  // Before such a patch the pieces go: with their rows when the patch brings
+  // the rows again, else giving the rows back to the table.
+  function removePieces(table, target) {
+    const body = singleBody(table);
+    const rowsComeAgain = target === table || target === body;
+    for (const block of piecesOf.get(table)) {
+      if (!rowsComeAgain) body.append(...block.firstChild.tBodies[0].rows);
+      block.remove();
+    }
+    piecesOf.delete(table);
   }
 
   // ----- Keyboard -----

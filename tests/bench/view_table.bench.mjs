@@ -1,11 +1,13 @@
-// Benchmark (not a test): a table of N rows set as one inner HTML in the
-// program and shown by the browser. For each N it prints, from the moment the
-// page sends the click to the program's server (the shell's own post, so
-// Playwright's click overhead is left out), the time until the patch is
-// applied in the page ("applied": the server, the program's handler, the
-// serialisation, the transfer and the page's patch) and until the rows are
-// laid out ("shown"), both taken in the page, per 1,000 rows, and whether the
-// growth is linear. Run by tools/bench-view.sh.
+// Benchmark (not a test): a table of N rows, laid out as the details views
+// and reports lay out theirs, set as one inner HTML in the program and shown
+// by the browser. For each N it prints, from the moment the page sends the
+// click to the program's server (the shell's own post, so Playwright's click
+// overhead is left out), the time until the patch is applied in the page
+// ("applied": the server, the program's handler, the serialisation, the
+// transfer and the page's patch, every row in the page) and until the page is
+// laid out with them ("shown": rows far from the view are laid out when they
+// come near it), both taken in the page, per 1,000 rows, whether the growth
+// is linear, and the time to show the largest. Run by tools/bench-view.sh.
 import { launchBrowser, startApp } from '../e2e/view_app.mjs';
 
 const kSizes = [2000, 5000, 10000, 20000];
@@ -34,7 +36,7 @@ try {
     await frame.evaluate((n) => {
       window.qeApplied = 0;
       const observer = new MutationObserver(() => {
-        if (document.querySelectorAll('#bench_table tr').length !== n) return;
+        if (document.querySelectorAll('#table_area tr').length !== n) return;
         window.qeApplied = performance.timeOrigin + performance.now();
         observer.disconnect();
       });
@@ -71,6 +73,8 @@ try {
                 `(${perThousand(result, 'shown').toFixed(1)} per 1,000)`);
   }
   const [small, large] = [results[0], results.at(-1)];
+  console.log(`BENCH|view click to table shown, ${large.rows} rows|` +
+              `${(large.shown / 1000).toFixed(4)}|-|value<=1.5|${kRepeats}`);
   for (const key of ['applied', 'shown']) {
     console.log(`BENCH|view click to patch ${key}, ${large.rows} vs ${small.rows} rows|` +
                 `${(large[key] / 1000).toFixed(4)}|${(small[key] / 1000).toFixed(4)}|` +

@@ -111,7 +111,7 @@ try {
     }
     await frame.click('#bench');
     await frame.waitForFunction((n) => {
-      if (document.querySelectorAll('#bench_table tr').length !== n) return false;
+      if (document.querySelectorAll('#table_area tr').length !== n) return false;
       if (document.body.offsetHeight === 0) return false;
       performance.mark('qe-shown');
       return true;

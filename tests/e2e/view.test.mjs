@@ -134,6 +134,72 @@ test('text set as inner text shows as text', async () => {
   assert.equal(await main().locator('#out b, #out i').count(), 0);
 });
 
+// The rows of the bench table wherever they show: their first cells' texts
+// in document order, the tables holding them and how those are laid out.
+async function benchRows() {
+  return main().locator('#table_area').evaluate((area) => {
+    const tables = Array.from(area.querySelectorAll('table'));
+    return {
+      numbers: Array.from(area.querySelectorAll('tr'), (row) => Number(row.cells[0].textContent)),
+      rowsOfFirst: tables[0].rows.length,
+      pieces: tables.slice(1).map((table) => ({
+        rows: table.rows.length,
+        id: table.id,
+        layout: table.style.tableLayout,
+        skippable: getComputedStyle(table.parentElement).contentVisibility,
+      })),
+    };
+  });
+}
+
+async function showBenchTable(rows) {
+  await main().locator('#rows').fill(String(rows));
+  await main().locator('#bench').click();
+  const row = (n) => main().locator(`#table_area tr >> nth=${n}`);
+  await row(rows - 1).waitFor({ state: 'attached' });
+  await row(rows).waitFor({ state: 'detached' });
+}
+
+const countingFrom = (first, count, step) =>
+  Array.from({ length: count }, (_, i) => first + step * i);
+
+test('a long table shows every row in order, its later rows laid out as they come into view',
+    async () => {
+      await showBenchTable(1500);
+      let shown = await benchRows();
+      assert.deepEqual(shown.numbers, countingFrom(0, 1500, 1));
+      assert.equal(shown.rowsOfFirst, 200);
+      assert.deepEqual(shown.pieces.map((piece) => piece.rows), [200, 200, 200, 200, 200, 200, 100]);
+      for (const piece of shown.pieces) {
+        assert.deepEqual(piece, { rows: piece.rows, id: '', layout: 'fixed', skippable: 'auto' });
+      }
+
+      // The last row scrolled to shows in the columns of the first.
+      const cells = (row) => main().locator(`#table_area tr >> nth=${row}`).locator('td');
+      await cells(1499).first().scrollIntoViewIfNeeded();
+      const columns = async (row) => (await cells(row).evaluateAll((tds) =>
+          tds.map((td) => [td.getBoundingClientRect().left, td.getBoundingClientRect().width])));
+      const last = await columns(1499);
+      assert.ok((await cells(1499).first().boundingBox()).height > 0);
+      assert.equal(await main().locator('#table_area tr >> nth=1499').innerText(),
+                   '1499\twww.example1499.com\t1499 KB\t');
+      await cells(0).first().scrollIntoViewIfNeeded();
+      assert.deepEqual(await columns(0), last);
+
+      // A change of the whole table, as a sort makes, shows in pieces again.
+      await main().locator('#reverse').click();
+      await main().locator('#table_area tr >> nth=0', { hasText: '1499' }).waitFor();
+      shown = await benchRows();
+      assert.deepEqual(shown.numbers, countingFrom(1499, 1500, -1));
+      assert.equal(shown.rowsOfFirst, 200);
+      assert.equal(shown.pieces.length, 7);
+
+      await showBenchTable(20);
+      shown = await benchRows();
+      assert.deepEqual(shown.numbers, countingFrom(0, 20, 1));
+      assert.equal(shown.pieces.length, 0);
+    });
+
 test('Ctrl+wheel and browser commands other than copy, delete, paste, select-all are blocked',
     async () => {
       const results = await main().locator('body').evaluate((body) => {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/cwinapp.h"
 #include "tests/e2e/app/view_test_dialogs.h"
@@ -109,11 +110,15 @@ class TestMainDlg : public CHtmlPageDlg {
     return 1;
   }
 
-  // A table of as many rows as the "rows" field says, as one inner HTML.
+  // A table of as many rows as the "rows" field says, as one inner HTML, laid
+  // out as the details views lay out theirs.
   HRESULT OnTable(IHTMLElement*) {
     RefPtr<IHTMLElement> rows_field = GetElement(L"rows");
     int rows = rows_field ? _wtoi(rows_field->getAttribute(L"value")) : 0;
-    std::wstring html = L"<table id=\"bench_table\">";
+    std::wstring html =
+        L"<table class=\"domains\" id=\"bench_table\" style=\"table-layout:fixed\">"
+        L"<colgroup><col class=\"col-number\"><col><col class=\"col-size\">"
+        L"<col class=\"col-keep\"></colgroup>";
     for (int row = 0; row < rows; ++row) {
       std::wstring n = std::to_wstring(row);
       html += L"<tr><td>" + n + L"</td><td>www.example" + n + L".com</td><td>" + n +
@@ -121,6 +126,16 @@ class TestMainDlg : public CHtmlPageDlg {
     }
     html += L"</table>";
     if (RefPtr<IHTMLElement> area = GetElement(L"table_area")) area->put_innerHTML(html);
+    return 0;
+  }
+
+  // Puts the table's rows in reverse order, as a sort by a header does.
+  HRESULT OnReverse(IHTMLElement*) {
+    RefPtr<IHTMLElement> table = GetElement(L"bench_table");
+    if (!table) return 0;
+    std::vector<long> order(table->get_rows().size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<long>(order.size() - 1 - i);
+    table->placeRows(0, order);
     return 0;
   }
 
@@ -139,6 +154,7 @@ DHTML_EVENT_ONCLICK(L"cbrevert", OnCheckRevert)
 DHTML_EVENT_ONCLICK(L"cbkeep", OnCheckKeep)
 DHTML_EVENT_ONCLICK(L"link", OnLink)
 DHTML_EVENT_ONCLICK(L"bench", OnTable)
+DHTML_EVENT_ONCLICK(L"reverse", OnReverse)
 DHTML_EVENT_ONCLICK(L"askyesno", OnAskYesNo)
 DHTML_EVENT_ONCLICK(L"tell", OnTell)
 END_DHTML_EVENT_MAP()
