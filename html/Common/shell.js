@@ -186,11 +186,13 @@
     if (!source) return;
     removeScripts(source);
     const changed = tableChangedBy(target);
+    const focused = doc.activeElement;
+    const shown = [target, ...(changed ? piecesOf.get(changed) : [])];
+    const refocus = focused !== target && shown.some((part) => part.contains(focused)) ?
+        sameCommand(focused) : '';
     if (changed) removePieces(changed, target);
     const cut = cutTablesIn(source);
     const content = contentPieces(target, source);
-    const focused = doc.activeElement;
-    const refocus = focused !== target && target.contains(focused) ? sameCommand(focused) : '';
     for (const attribute of Array.from(target.attributes)) {
       if (!source.hasAttribute(attribute.name)) target.removeAttribute(attribute.name);
     }
@@ -215,6 +217,9 @@
     if (refocus) {
       const outside = piecesOf.get(content?.table ?? changed) ?? [];
       [target, ...outside].map((part) => part.querySelector(refocus)).find(Boolean)?.focus();
+    } else if (changed && focused?.isConnected && doc.activeElement !== focused) {
+      // Rows given back to the table and cut again lose the focus on the way.
+      focused.focus();
     }
     if (target.hasAttribute('data-reveal')) target.scrollIntoView({ block: 'nearest' });
   }
@@ -232,8 +237,9 @@
   const piecesOf = new WeakMap();
 
   const singleBody = (table) => (table.tBodies.length === 1 ? table.tBodies[0] : null);
-  const isLong = (look, body) =>
-    look.style.tableLayout === 'fixed' && body.rows.length > kLongTableRows;
+  // A footer stays in the first table: one would show amid the rows.
+  const isLong = (look, body) => look.style.tableLayout === 'fixed' && !look.tFoot &&
+    body.rows.length > kLongTableRows;
 
   // A table with the look and columns of `look`, none of its ids, and a body.
   function emptyCopy(look, doc) {
@@ -310,15 +316,16 @@
     const height = table.getBoundingClientRect().height / kPieceRows || kGuessedRowHeight;
     for (const block of piecesOf.get(table)) {
       const rowCount = block.firstChild.tBodies[0].rows.length;
-      block.style.containIntrinsicSize = `auto ${Math.ceil(height * rowCount)}px`;
+      block.style.containIntrinsicHeight = `auto ${Math.ceil(height * rowCount)}px`;
     }
   }
 
   // The cut table a patch of this element changes outside its rows.
   function tableChangedBy(element) {
-    if (element.closest('tr')) return null;
     const table = element.closest('table');
-    return table && piecesOf.has(table) ? table : null;
+    if (!table || !piecesOf.has(table)) return null;
+    const row = element.closest('tr');
+    return row && table.contains(row) ? null : table;
   }
 
   // Before such a patch the pieces go: with their rows when the patch brings

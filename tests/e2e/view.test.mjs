@@ -186,13 +186,18 @@ test('a long table shows every row in order, its later rows laid out as they com
       await cells(0).first().scrollIntoViewIfNeeded();
       assert.deepEqual(await columns(0), last);
 
-      // A change of the whole table, as a sort makes, shows in pieces again.
-      await main().locator('#reverse').click();
+      // A change of the whole table, as a sort makes, shows in pieces again;
+      // the focus on a row's control stays on the same command.
+      await main().locator('#table_area tr >> nth=500').locator('input').focus();
+      await main().locator('#reverse').evaluate((button) => button.click());
       await main().locator('#table_area tr >> nth=0', { hasText: '1499' }).waitFor();
       shown = await benchRows();
       assert.deepEqual(shown.numbers, countingFrom(1499, 1500, -1));
       assert.equal(shown.rowsOfFirst, 200);
       assert.equal(shown.pieces.length, 7);
+      assert.equal(await main().locator('#table_area').evaluate((area) =>
+          area.contains(area.ownerDocument.activeElement) &&
+          area.ownerDocument.activeElement.id), 'cbw');
 
       await showBenchTable(20);
       shown = await benchRows();
