@@ -186,6 +186,12 @@ test('a long table shows every row in order, its later rows laid out as they com
       await cells(0).first().scrollIntoViewIfNeeded();
       assert.deepEqual(await columns(0), last);
 
+      // A control in a later piece is clicked as any other.
+      const control = main().locator('#table_area tr >> nth=1400').locator('input');
+      await control.click();
+      await main().locator('#out', { hasText: 'cbrow saw true in row 1400' }).waitFor();
+      assert.equal(await control.isChecked(), true);
+
       // A change of the whole table, as a sort makes, shows in pieces again;
       // the focus on a row's control stays on the same command.
       await main().locator('#table_area tr >> nth=500').locator('input').focus();
@@ -197,7 +203,7 @@ test('a long table shows every row in order, its later rows laid out as they com
       assert.equal(shown.pieces.length, 7);
       assert.equal(await main().locator('#table_area').evaluate((area) =>
           area.contains(area.ownerDocument.activeElement) &&
-          area.ownerDocument.activeElement.id), 'cbw');
+          area.ownerDocument.activeElement.id), 'cbrow');
 
       await showBenchTable(20);
       shown = await benchRows();

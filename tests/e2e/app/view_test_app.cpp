@@ -122,10 +122,21 @@ class TestMainDlg : public CHtmlPageDlg {
     for (int row = 0; row < rows; ++row) {
       std::wstring n = std::to_wstring(row);
       html += L"<tr><td>" + n + L"</td><td>www.example" + n + L".com</td><td>" + n +
-              L" KB</td><td><input type=\"checkbox\" id=\"cbw\"></td></tr>";
+              L" KB</td><td><input type=\"checkbox\" id=\"cbrow\"></td></tr>";
     }
     html += L"</table>";
     if (RefPtr<IHTMLElement> area = GetElement(L"table_area")) area->put_innerHTML(html);
+    return 0;
+  }
+
+  // A row's checkbox: says what it saw and in which row.
+  HRESULT OnRowCheck(IHTMLElement* element) {
+    RefPtr<IHTMLElement> cell = element->get_parentElement();
+    RefPtr<IHTMLElement> row = cell ? cell->get_parentElement() : nullptr;
+    std::vector<RefPtr<IHTMLElement>> cells;
+    if (row) cells = row->get_cells();
+    ShowOut(*this, L"cbrow saw " + element->getAttribute(L"checked") + L" in row " +
+                       (cells.empty() ? CString(L"?") : cells[0]->get_innerText()));
     return 0;
   }
 
@@ -155,6 +166,7 @@ DHTML_EVENT_ONCLICK(L"cbkeep", OnCheckKeep)
 DHTML_EVENT_ONCLICK(L"link", OnLink)
 DHTML_EVENT_ONCLICK(L"bench", OnTable)
 DHTML_EVENT_ONCLICK(L"reverse", OnReverse)
+DHTML_EVENT_ONCLICK(L"cbrow", OnRowCheck)
 DHTML_EVENT_ONCLICK(L"askyesno", OnAskYesNo)
 DHTML_EVENT_ONCLICK(L"tell", OnTell)
 END_DHTML_EVENT_MAP()
