@@ -1,7 +1,7 @@
 #!/bin/sh
 # Benchmark of the view: tables of 2,000 to 20,000 rows set as inner HTML and
-# delivered to the browser (tests/bench/view_table.bench.mjs). Builds first; runs under Wine
-# in the build's test prefix and Xvfb.
+# delivered to the browser (tests/bench/view_table.bench.mjs). Builds first;
+# runs under Wine in the build's test prefix and Xvfb.
 #   bench-view.sh trace   where the time goes instead, from a Chromium trace
 #                         (tests/bench/view_trace.bench.mjs)
 set -eu
