@@ -66,7 +66,8 @@ TEST(NetscapeCookieRewrite, AKilledRewriteLeavesTheOldOrTheNewText) {
     ASSERT_NE(event, nullptr);
     ScopedHandle started(event);
     ScopedHandle child = StartChild(L"rewrite_cookies_forever", path + L"|" + StartedEventName());
-    ASSERT_TRUE(child.IsValid());
+    ASSERT_TRUE(child.IsValid()) << "round " << round << ": CreateProcessW error "
+                                 << GetLastError();
     ASSERT_EQ(WaitForSingleObject(started.Get(), 30000), WAIT_OBJECT_0);
     // The moment of the kill: at random within about two rewrites. The child
     // never ends by itself.
