@@ -5,9 +5,11 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
+#include "framework/scoped_handle.h"
 #include "services/folder_listing.h"
 #include "services/path_list.h"
 
@@ -89,11 +91,58 @@ std::wstring CaseKey(const CString& path) {
   return key;
 }
 
+struct FileIdentity {
+  DWORD volume;
+  uint64_t index;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The volume serial number and file index of the file the name stands for.
+std::optional<FileIdentity> IdentityOf(const CString& path) {
+  ScopedHandle file(CreateFileW(path, FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!file.IsValid() || !GetFileInformationByHandle(file.Get(), &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+CString NameOf(const CString& path) {
+  const std::wstring& text = path.str();
+  size_t slash = text.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : CString(text.substr(slash + 1));
+}
+
+// Paths equal but for case name one file when they are the same text, or when
+// their folders alone differ in case and they open the same file. Names that
+// differ in case are two entries of a folder that tells case apart: two files,
+// or two names of one file that must both go.
+bool SameFile(const CString& path, const CString& other) {
+  if (path == other) return true;
+  if (NameOf(path) != NameOf(other)) return false;
+  std::optional<FileIdentity> identity = IdentityOf(path);
+  return identity && identity == IdentityOf(other);
+}
+
+// Keeps the first of the files that are one; only paths that are equal but
+// for case are looked at more closely.
 template <typename File>
 void RemoveDuplicates(std::vector<File>* files) {
-  std::unordered_set<std::wstring> seen;
-  std::erase_if(*files,
-                [&seen](const File& file) { return !seen.insert(CaseKey(PathOf(file))).second; });
+  std::unordered_multimap<std::wstring, size_t> kept;
+  std::vector<File> unique;
+  unique.reserve(files->size());
+  for (File& file : *files) {
+    std::wstring key = CaseKey(PathOf(file));
+    auto [first, last] = kept.equal_range(key);
+    bool seen = std::any_of(first, last, [&](const auto& entry) {
+      return SameFile(PathOf(unique[entry.second]), PathOf(file));
+    });
+    if (seen) continue;
+    kept.emplace(std::move(key), unique.size());
+    unique.push_back(std::move(file));
+  }
+  *files = std::move(unique);
 }
 
 }  // namespace

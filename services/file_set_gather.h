@@ -56,7 +56,9 @@ bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CStrin
                    const FileSetRule& rule, GatherMode mode, const WalkListing* walk,
                    std::vector<CString>* files);
 
-// Keeps the first of paths that name the same file, regardless of case.
+// Keeps the first of paths that name the same file: the same path, also in
+// another case, where it opens the same file (volume and file index). Names
+// that differ only in case, as a folder that tells case apart holds, stay.
 void RemoveDuplicatePaths(std::vector<CString>* paths);
 void RemoveDuplicatePaths(std::vector<ListedFile>* files);
 

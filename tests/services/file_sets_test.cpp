@@ -69,6 +69,23 @@ TEST_F(FileSetsTest, AFileOfTwoMasksCountsTwiceButIsErasedOnce) {
   EXPECT_TRUE(tree_.Left().empty());
 }
 
+// Two names that differ only in case, made where the folder tells case apart
+// as a Unix folder does, are two files: both are counted and both erased. The
+// same files listed through the folder named in another case are erased once.
+TEST_F(FileSetsTest, NamesThatDifferOnlyInCaseAreTwoFiles) {
+  tree_.Make({L"erase\\1.tmp", L"erase\\2.tmp"});
+  ASSERT_TRUE(
+      RenameOnUnixSide(tree_.Path(L"erase\\1.tmp").str(), tree_.Path(L"erase\\Trace.log").str()));
+  ASSERT_TRUE(
+      RenameOnUnixSide(tree_.Path(L"erase\\2.tmp").str(), tree_.Path(L"erase\\trace.log").str()));
+  EXPECT_TRUE(Count(tree_.Path(L"erase"), L"*.log"));
+  EXPECT_EQ(count_, 5 + 2);
+  EXPECT_TRUE(Erase(tree_.Path(L"erase") + L"|" + tree_.Path(L"ERASE"), L"*.log"));
+  EXPECT_EQ(tree_.Left(), Names{L"erase\\"});
+  EXPECT_EQ(sink_.ErasedTotal().count, 2);
+  EXPECT_EQ(sink_.ErasedTotal().bytes, 2 * FileTree::kFileSize);
+}
+
 TEST_F(FileSetsTest, MaskVectorStandsInForEachMaskWhenSwitchedOn) {
   tree_.Make({L"a.txt", L"b.log"});
   EXPECT_TRUE(Count(tree_.Path(), L"*.txt", {}, true));

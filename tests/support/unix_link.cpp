@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/scoped_handle.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -43,17 +47,32 @@ bool StartUnixProgram(std::wstring command) {
   return true;
 }
 
-bool WaitForPresence(const std::wstring& path, bool present) {
+// Polls for a Unix program's effect, with a bound only a hang reaches.
+template <typename Condition>
+bool WaitUntil(Condition condition) {
   constexpr ULONGLONG kHangMs = 30000;
   const ULONGLONG end = GetTickCount64() + kHangMs;
   while (GetTickCount64() < end) {
-    if (NameExists(path) == present) return true;
+    if (condition()) return true;
     Sleep(25);
   }
   return false;
 }
 
+bool WaitForPresence(const std::wstring& path, bool present) {
+  return WaitUntil([&] { return NameExists(path) == present; });
+}
+
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+// The exact name is among those its folder lists: a lookup by name would
+// also take a name that differs in case.
+bool ListedExactly(const std::wstring& path) {
+  size_t slash = path.rfind(L'\\');
+  if (slash == std::wstring::npos) return false;
+  std::vector<std::wstring> names = NamesIn(path.substr(0, slash));
+  return std::find(names.begin(), names.end(), path.substr(slash + 1)) != names.end();
+}
 
 }  // namespace
 
@@ -64,6 +83,16 @@ bool NameExists(const std::wstring& path) {
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
   return true;
+}
+
+bool RenameOnUnixSide(const std::wstring& from, const std::wstring& to) {
+  std::wstring unix_from = UnixPathOfName(from);
+  std::wstring unix_to = UnixPathOfName(to);
+  if (unix_from.empty() || unix_to.empty() ||
+      !StartUnixProgram(L"/bin/mv " + Quoted(unix_from) + L" " + Quoted(unix_to))) {
+    return false;
+  }
+  return WaitUntil([&] { return ListedExactly(to) && !ListedExactly(from); });
 }
 
 UnixFolderLink::UnixFolderLink(std::wstring link, const std::wstring& target)

@@ -23,6 +23,11 @@ class UnixFolderLink {
 
 using UnixLink = UnixFolderLink;
 
+// Renames a file on the Unix side, where names that differ only in case are
+// two names even when the system's own lookup would take one for the other.
+// False when the new name did not take the old one's place.
+bool RenameOnUnixSide(const std::wstring& from, const std::wstring& to);
+
 // The name is in its folder: a link is found even when what it points to is
 // gone.
 bool NameExists(const std::wstring& path);
