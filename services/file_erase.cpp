@@ -6,6 +6,7 @@
 #include "services/final_path.h"
 #include "services/name_delete.h"
 #include "services/reboot_delete.h"
+#include "services/reparse_point.h"
 
 namespace {
 
@@ -58,17 +59,18 @@ bool MakePlain(const CString& path, DWORD* attributes) {
   FILE_BASIC_INFO basic = {};
   basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
   if (SetFileInformationByHandle(file.Get(), FileBasicInfo, &basic, sizeof(basic))) {
-    *attributes = FILE_ATTRIBUTE_NORMAL;
+    // A reparse point stays one.
+    *attributes = *attributes == INVALID_FILE_ATTRIBUTES
+                      ? FILE_ATTRIBUTE_NORMAL
+                      : FILE_ATTRIBUTE_NORMAL | (*attributes & FILE_ATTRIBUTE_REPARSE_POINT);
   }
   return true;
 }
 
-// The erase of a file whose attributes were just read.
-uint64_t EraseWithAttributes(const CString& path, DWORD attributes, bool overwrite, int pattern,
-                             CProgressReporter* reporter) {
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    return EraseLink(path, attributes);
-  }
+// The erase of a file whose attributes and reparse tag were just read.
+uint64_t EraseWithAttributes(const CString& path, DWORD attributes, DWORD reparse_tag,
+                             bool overwrite, int pattern, CProgressReporter* reporter) {
+  if (IsLinkReparsePoint(attributes, reparse_tag)) return EraseLink(path, attributes);
   constexpr DWORD kGuarded =
       FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   if ((attributes == INVALID_FILE_ATTRIBUTES || (attributes & kGuarded)) &&
@@ -80,7 +82,8 @@ uint64_t EraseWithAttributes(const CString& path, DWORD attributes, bool overwri
     return AfterDelete(outcome, path, outcome.size);
   }
   bool deleted = false;
-  OverwriteOutcome outcome = OverwriteAndDeleteFile(path, attributes, pattern, reporter, &deleted);
+  OverwriteOutcome outcome =
+      OverwriteAndDeleteFile(path, attributes, reparse_tag, pattern, reporter, &deleted);
   switch (outcome.status) {
     case OverwriteStatus::kDone:
     case OverwriteStatus::kOtherNames:  // deleted by this name only
@@ -103,11 +106,13 @@ uint64_t EraseFile(const CString& path, bool overwrite, int pattern, const SYSTE
   if (time_filter && WrittenBefore(path, *time_filter)) return 0;
   DWORD attributes = GetFileAttributesW(path);
   if (attributes == INVALID_FILE_ATTRIBUTES && IsMissingFileError(GetLastError())) return 0;
-  return EraseWithAttributes(path, attributes, overwrite, pattern, reporter);
+  return EraseWithAttributes(path, attributes, ReadReparseTag(path, attributes), overwrite, pattern,
+                             reporter);
 }
 
 uint64_t EraseListedFile(const ListedFile& file, bool overwrite, int pattern,
                          const SYSTEMTIME* time_filter, CProgressReporter* reporter) {
   if (time_filter && WrittenBefore(file.path, *time_filter)) return 0;
-  return EraseWithAttributes(file.path, file.attributes, overwrite, pattern, reporter);
+  return EraseWithAttributes(file.path, file.attributes, file.reparse_tag, overwrite, pattern,
+                             reporter);
 }

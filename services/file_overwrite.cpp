@@ -9,6 +9,7 @@
 #include "services/final_path.h"
 #include "services/name_delete.h"
 #include "services/overwrite_pass.h"
+#include "services/reparse_point.h"
 
 namespace {
 
@@ -16,9 +17,9 @@ OverwriteOutcome Failed(OverwriteStatus status, uint64_t size, DWORD error) {
   return {status, size, error};
 }
 
-ScopedHandle OpenForWrite(const CString& path, DWORD access, DWORD share) {
+ScopedHandle OpenForWrite(const CString& path, DWORD access, DWORD share, DWORD flags) {
   return ScopedHandle(CreateFileW(path, access, share, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+                                  FILE_ATTRIBUTE_NORMAL | flags, nullptr));
 }
 
 // The bytes a pass writes over and over. The 0xFF ones are made once, the
@@ -63,26 +64,27 @@ OverwriteOutcome WritePass(HANDLE file, int pattern, uint64_t size, CProgressRep
   return {OverwriteStatus::kDone, size, ERROR_SUCCESS};
 }
 
-// `attributes` are the path's as just read. With `deleted`, the file is opened
-// for deletion too where it may be, and marked to go after a complete pass,
-// once `before_delete` (when given) agrees.
-OverwriteOutcome Overwrite(const CString& path, DWORD attributes, int pattern,
+// `attributes` and `reparse_tag` are the path's as just read. With `deleted`,
+// the file is opened for deletion too where it may be, and marked to go after
+// a complete pass, once `before_delete` (when given) agrees.
+OverwriteOutcome Overwrite(const CString& path, DWORD attributes, DWORD reparse_tag, int pattern,
                            CProgressReporter* reporter, bool* deleted,
                            const std::function<bool()>* before_delete) {
   // What runs before the deletion may delete the file through another handle.
   const DWORD share = FILE_SHARE_READ | (before_delete ? FILE_SHARE_DELETE : 0);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+  if (IsLinkReparsePoint(attributes, reparse_tag)) {
     return Failed(OverwriteStatus::kLink, 0, ERROR_CANT_ACCESS_FILE);
   }
+  const DWORD flags = DataOpenFlags(attributes, reparse_tag);
   ScopedHandle file;
   if (deleted) {
-    file = OpenForWrite(path, GENERIC_WRITE | DELETE, share);
+    file = OpenForWrite(path, GENERIC_WRITE | DELETE, share, flags);
     DWORD error = GetLastError();
     bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
     if (!file.IsValid() && !refused) return Failed(OverwriteStatus::kNotOpened, 0, error);
     if (!file.IsValid()) deleted = nullptr;
   }
-  if (!file.IsValid()) file = OpenForWrite(path, GENERIC_WRITE, share);
+  if (!file.IsValid()) file = OpenForWrite(path, GENERIC_WRITE, share, flags);
   if (!file.IsValid()) return Failed(OverwriteStatus::kNotOpened, 0, GetLastError());
   // Size and names in one query that, unlike GetFileInformationByHandle,
   // does not ask the volume too.
@@ -113,20 +115,24 @@ OverwriteOutcome Overwrite(const CString& path, DWORD attributes, int pattern,
 
 OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
                                       CProgressReporter* reporter) {
-  return Overwrite(path, GetFileAttributesW(path), pattern, reporter, nullptr, nullptr);
+  const DWORD attributes = GetFileAttributesW(path);
+  return Overwrite(path, attributes, ReadReparseTag(path, attributes), pattern, reporter, nullptr,
+                   nullptr);
 }
 
-OverwriteOutcome OverwriteAndDeleteFile(const CString& path, DWORD attributes, int pattern,
-                                        CProgressReporter* reporter, bool* deleted) {
+OverwriteOutcome OverwriteAndDeleteFile(const CString& path, DWORD attributes, DWORD reparse_tag,
+                                        int pattern, CProgressReporter* reporter, bool* deleted) {
   *deleted = false;
-  return Overwrite(path, attributes, pattern, reporter, deleted, nullptr);
+  return Overwrite(path, attributes, reparse_tag, pattern, reporter, deleted, nullptr);
 }
 
 OverwriteOutcome OverwriteThenDeleteFile(const CString& path, int pattern,
                                          const std::function<bool()>& before_delete,
                                          bool* deleted) {
   *deleted = false;
-  return Overwrite(path, GetFileAttributesW(path), pattern, nullptr, deleted, &before_delete);
+  const DWORD attributes = GetFileAttributesW(path);
+  return Overwrite(path, attributes, ReadReparseTag(path, attributes), pattern, nullptr, deleted,
+                   &before_delete);
 }
 
 uint64_t OverwriteFile(const CString& path, int pattern, CProgressReporter* reporter) {

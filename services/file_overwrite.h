@@ -27,9 +27,10 @@ OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
 // As OverwriteFileInPlace; after a complete overwrite, or unwritten when it has
 // other names (kOtherNames), the file is also marked to go by this name when
 // its handle closes, where that is allowed (`deleted` tells), which spares a
-// second open to delete it. `attributes` are the path's as the caller just
-// read them (GetFileAttributesW): they tell a link.
-OverwriteOutcome OverwriteAndDeleteFile(const CString& path, unsigned long attributes, int pattern,
+// second open to delete it. `attributes` and `reparse_tag` are the path's as
+// the caller just read them (GetFileAttributesW, a listing): they tell a link.
+OverwriteOutcome OverwriteAndDeleteFile(const CString& path, unsigned long attributes,
+                                        unsigned long reparse_tag, int pattern,
                                         CProgressReporter* reporter, bool* deleted);
 
 // As OverwriteAndDeleteFile, but before the deletion `before_delete`

@@ -22,7 +22,7 @@ void Append(const CString& path, const FolderEntry&, std::vector<CString>* files
   files->push_back(path);
 }
 void Append(const CString& path, const FolderEntry& entry, std::vector<ListedFile>* files) {
-  files->push_back({path, entry.size, entry.attributes});
+  files->push_back({path, entry.size, entry.attributes, entry.reparse_tag});
 }
 
 bool WalkServes(const WalkListing* walk, const CString& folder, const CString& mask) {

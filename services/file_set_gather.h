@@ -26,11 +26,13 @@ enum class GatherMode {
 bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CString>& parts,
                    const FileSetRule& rule, GatherMode mode, std::vector<CString>* files);
 
-// A file of a set, its size and attributes as the listing gave them.
+// A file of a set, its size, attributes and reparse tag as the listing gave
+// them.
 struct ListedFile {
   CString path;
   uint64_t size;
   DWORD attributes;
+  DWORD reparse_tag = 0;
 };
 
 // One listing of a folder with "*.*", as a tree walk makes it: the walk takes

@@ -5,12 +5,15 @@
 #include "framework/scoped_handle.h"
 #include "services/file_mask.h"
 #include "services/path_list.h"
+#include "services/reparse_point.h"
 
 namespace {
 
 bool IsFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
-bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+bool IsLink(const FolderEntry& entry) {
+  return IsLinkReparsePoint(entry.attributes, entry.reparse_tag);
+}
 
 bool IsDotOrDotDot(const CString& name) { return name == L"." || name == L".."; }
 
@@ -52,7 +55,9 @@ Listing ListEntries(const CString& folder, const CString& mask, std::vector<Fold
     // The search also matches generated short names: "*.log" finds "a.logbook".
     if (!MatchFileMask(found.cFileName, mask.str())) continue;
     uint64_t size = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-    entries->push_back({CString(found.cFileName), found.dwFileAttributes, size});
+    const bool reparse_point = found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    entries->push_back({CString(found.cFileName), found.dwFileAttributes, size,
+                        reparse_point ? found.dwReserved0 : 0});
   } while (FindNextFileW(search.Get(), &found));
   return Listing::kFound;
 }
@@ -67,8 +72,7 @@ bool ListFiles(const CString& folder, std::vector<CString>* files, const CString
 bool ListSubfolders(const CString& folder, std::vector<CString>* folders, const CString& mask) {
   if (!PathIsDirectoryW(folder)) return false;
   AppendEntries(folder, mask, folders, [](const FolderEntry& entry) {
-    return IsFolder(entry.attributes) && !IsLink(entry.attributes) &&
-           !entry.name.str().starts_with(L'.');
+    return IsFolder(entry.attributes) && !IsLink(entry) && !entry.name.str().starts_with(L'.');
   });
   return true;
 }
@@ -86,7 +90,7 @@ bool SubfoldersForWalk(const CString& folder, const std::vector<FolderEntry>& en
     if (!IsFolder(entry.attributes) || IsDotOrDotDot(entry.name)) continue;
     std::optional<CString> path = JoinPath(folder, entry.name);
     if (path) {
-      subfolders->push_back({*path, IsLink(entry.attributes)});
+      subfolders->push_back({*path, IsLink(entry)});
     } else {
       complete = false;
     }

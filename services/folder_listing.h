@@ -10,7 +10,8 @@
 struct FolderEntry {
   CString name;
   DWORD attributes;
-  uint64_t size = 0;  // from the search, as the file system last recorded it
+  uint64_t size = 0;      // from the search, as the file system last recorded it
+  DWORD reparse_tag = 0;  // of a reparse point, where the search gives it
 };
 
 enum class Listing { kFound, kNothing, kFailed };
@@ -32,7 +33,7 @@ bool ListSubfolders(const CString& folder, std::vector<CString>* folders, const 
 
 struct Subfolder {
   CString path;
-  bool link;  // a reparse point: never descended into
+  bool link;  // a symbolic link or mount point: never descended into
 };
 
 // Every subfolder of `folder` but "." and "..", in listing order. False when

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
+#include "framework/scoped_handle.h"
 #include "services/file_erase.h"
 #include "services/file_overwrite.h"
 #include "services/file_sets.h"
@@ -24,6 +26,34 @@ using Names = std::vector<std::wstring>;
 
 class FileLinksTest : public testing::Test {
  protected:
+  struct HeldErase {
+    uint64_t result;
+    std::string seen;  // the file's bytes afterwards, read through the holder
+    bool gone;
+  };
+
+  // Erases a plain file of 10 bytes as a listing that calls it a reparse
+  // point with this tag would hand it over, while a handle that shares
+  // everything holds it to read back what the erase left in it.
+  HeldErase EraseListedReparsePoint(DWORD tag, bool overwrite) {
+    tree_.Make({L"erase\\"});
+    std::wstring path = tree_.Path(L"erase\\held.dat").str();
+    EXPECT_TRUE(WriteFileBytes(path, std::string(10, 'a')));
+    ScopedHandle holder(CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(holder.IsValid());
+    ListedFile file{path.c_str(), 10, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT, tag};
+    HeldErase erase{EraseListedFile(file, overwrite, kPatternOnes, nullptr, nullptr),
+                    std::string(10, '\0'), false};
+    DWORD read = 0;
+    ReadFile(holder.Get(), erase.seen.data(), 10, &read, nullptr);
+    erase.seen.resize(read);
+    holder.Reset();
+    erase.gone = !NameExists(path);
+    return erase;
+  }
+
   FileTree tree_;
   OutsideTree outside_;
   PendingDeletes pending_{tree_.Path().str()};
@@ -52,6 +82,50 @@ TEST_F(FileLinksTest, AFileLinkIsNeverWrittenOrDeletedThrough) {
     }
   }
   EXPECT_TRUE(pending_.Paths().empty());
+}
+
+// A deduplicated file or a cloud placeholder is a reparse point that holds
+// the file's own data: it is overwritten, deleted and counted with its size.
+TEST_F(FileLinksTest, AReparsePointThatIsNoLinkIsErasedAsAFile) {
+  for (DWORD tag : {DWORD{IO_REPARSE_TAG_DEDUP}, DWORD{IO_REPARSE_TAG_CLOUD_6}}) {
+    HeldErase erase = EraseListedReparsePoint(tag, true);
+    EXPECT_EQ(erase.result, 11u) << tag;
+    EXPECT_EQ(erase.seen, std::string(10, '\xFF')) << tag;
+    EXPECT_TRUE(erase.gone) << tag;
+  }
+}
+
+// A listed symbolic link or mount point, and a reparse point whose tag is
+// unknown, is removed as itself, never written, and counts no bytes.
+TEST_F(FileLinksTest, AListedLinkIsRemovedAsItselfUnwritten) {
+  for (DWORD tag : {DWORD{IO_REPARSE_TAG_SYMLINK}, DWORD{IO_REPARSE_TAG_MOUNT_POINT}, DWORD{0}}) {
+    for (bool overwrite : {true, false}) {
+      HeldErase erase = EraseListedReparsePoint(tag, overwrite);
+      EXPECT_EQ(erase.result, 1u) << tag << overwrite;
+      EXPECT_EQ(erase.seen, std::string(10, 'a')) << tag << overwrite;
+      EXPECT_TRUE(erase.gone) << tag << overwrite;
+    }
+  }
+}
+
+// Nothing can be deleted while the target of a file link is held without
+// sharing; the link is still never put on the restart list, where the system
+// would delete through it.
+TEST_F(FileLinksTest, ALinkWhoseTargetIsHeldIsNeverScheduled) {
+  tree_.Make({L"erase\\"});
+  std::wstring link = tree_.Path(L"erase\\link.txt").str();
+  UnixLink made(link, outside_.file());
+  ASSERT_TRUE(made.made());
+  ScopedHandle holder(
+      CreateFileW(outside_.file().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(holder.IsValid());
+  for (bool overwrite : {false, true}) {
+    EXPECT_EQ(EraseFile(link.c_str(), overwrite, kPatternRandom, nullptr, nullptr), 0u)
+        << overwrite;
+  }
+  holder.Reset();
+  EXPECT_TRUE(pending_.Paths().empty());
+  EXPECT_TRUE(outside_.Intact());
 }
 
 // The services below the erase refuse a link as well.

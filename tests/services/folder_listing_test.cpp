@@ -51,6 +51,25 @@ TEST_F(FolderListingTest, ListSubfoldersLeavesOutDotNamesAndLinks) {
   EXPECT_FALSE(ListSubfolders(tree_.Path(L"absent"), &list, L"*"));
 }
 
+// A walk descends into a folder that is a reparse point of another kind, such
+// as a cloud folder, never into a symbolic link, a mount point or a reparse
+// point whose tag the listing did not give.
+TEST(SubfoldersForWalk, OnlyTheTagsOfLinksMakeALink) {
+  constexpr DWORD kPoint = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  const std::vector<FolderEntry> entries = {
+      {L"plain", FILE_ATTRIBUTE_DIRECTORY, 0, 0},
+      {L"cloud", kPoint, 0, IO_REPARSE_TAG_CLOUD_6},
+      {L"symlink", kPoint, 0, IO_REPARSE_TAG_SYMLINK},
+      {L"junction", kPoint, 0, IO_REPARSE_TAG_MOUNT_POINT},
+      {L"untold", kPoint, 0, 0},
+  };
+  std::vector<Subfolder> subfolders;
+  ASSERT_TRUE(SubfoldersForWalk(L"C:\\top", entries, &subfolders));
+  std::vector<bool> links;
+  for (const Subfolder& subfolder : subfolders) links.push_back(subfolder.link);
+  EXPECT_EQ(links, (std::vector<bool>{false, false, true, true, true}));
+}
+
 TEST_F(FolderListingTest, EntriesCarryTheSizesAndAttributesOfTheSearch) {
   ScopedHandle big(
       CreateFileW(tree_.Path(L"big.bin"), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
