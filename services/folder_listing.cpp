@@ -64,10 +64,12 @@ bool ListFiles(const CString& folder, std::vector<CString>* files, const CString
   return true;
 }
 
-bool ListSubfolders(const CString& folder, std::vector<CString>* folders, const CString& mask) {
+bool ListSubfolders(const CString& folder, std::vector<CString>* folders, const CString& mask,
+                    SubfolderLinks links) {
   if (!PathIsDirectoryW(folder)) return false;
-  AppendEntries(folder, mask, folders, [](const FolderEntry& entry) {
-    return IsFolder(entry.attributes) && !IsLink(entry.attributes) &&
+  const bool follow = links == SubfolderLinks::kFollowed;
+  AppendEntries(folder, mask, folders, [follow](const FolderEntry& entry) {
+    return IsFolder(entry.attributes) && (follow || !IsLink(entry.attributes)) &&
            !entry.name.str().starts_with(L'.');
   });
   return true;
