@@ -12,7 +12,10 @@
 #include "services/byte_size.h"
 #include "services/file_erase.h"
 #include "services/file_readers.h"
+#include "services/file_set_gather.h"
 #include "services/file_sets.h"
+#include "services/folder_listing.h"
+#include "services/name_delete.h"
 #include "services/reg_value.h"
 #include "services/reg_values.h"
 #include "services/text_file.h"
@@ -40,11 +43,21 @@ bool IsPlainFile(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A real folder: a link to one is never listed through.
-bool IsRealFolder(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+// The rule's own folder, followed when it is a link: the user moved it.
+bool IsRuleFolder(const std::wstring& path) { return FolderExists(path.c_str()); }
+
+bool IsEmptyFolder(const std::wstring& path) {
+  std::vector<FolderEntry> entries;
+  if (ListEntries(path.c_str(), L"*", &entries) == Listing::kFailed) return false;
+  return std::all_of(entries.begin(), entries.end(), [](const FolderEntry& entry) {
+    return entry.name == L"." || entry.name == L"..";
+  });
+}
+
+// The rule's folder goes when it is empty now; a link goes as itself where
+// the system removes it so, and the folder it points to always stays.
+void RemoveEmptiedFolder(const std::wstring& path) {
+  if (IsEmptyFolder(path)) DeleteFileName(path.c_str(), true);
 }
 
 std::wstring FolderAndName(const std::wstring& folder, const std::wstring& name) {
@@ -164,10 +177,10 @@ int CCustomPlugin::ScanFileRules() {
       ok = GetFileSizeByPath(*target, &size);
       if (ok) foundBytes += size;
     } else if (rule.type == kFolderFiles) {
-      ok = target && IsRealFolder(*target) &&
+      ok = target && IsRuleFolder(*target) &&
            CountFiles(*target, exclusions, {}, rule.mask, false, &filesFound, &foundBytes);
     } else if (rule.type == kFolderTree) {
-      ok = target && IsRealFolder(*target) &&
+      ok = target && IsRuleFolder(*target) &&
            CountFilesRecursive(*target, exclusions, {}, rule.mask, false, &filesFound, &foundBytes,
                                &reporter);
     }
@@ -214,17 +227,17 @@ bool CCustomPlugin::EraseFileRule(const CPluginFileRule& rule,
       return true;
     }
     case kFolderFiles:
-      return target && IsRealFolder(*target) &&
+      return target && IsRuleFolder(*target) &&
              EraseFiles(*target, nullptr, exclusions, {}, rule.mask, false, wipe, kRandomBytes,
                         nullptr, reporter, sink);
     case kFolderTree:
-      if (!target || !IsRealFolder(*target) ||
+      if (!target || !IsRuleFolder(*target) ||
           !EraseFilesRecursive(*target, nullptr, exclusions, {}, rule.mask, false, wipe,
                                kRandomBytes, nullptr, reporter, sink)) {
         return false;
       }
       // The folder goes when it is empty now, unless it is one the system names.
-      if (!IsKeptFolder(*target)) RemoveDirectoryW(target->c_str());
+      if (!IsKeptFolder(*target)) RemoveEmptiedFolder(*target);
       return true;
     default:
       return true;

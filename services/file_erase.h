@@ -37,3 +37,10 @@ bool EraseFileList(const std::vector<CString>& paths, bool* restart, bool overwr
 bool EraseFileList(const std::vector<ListedFile>& files, bool* restart, bool overwrite, int pattern,
                    const SYSTEMTIME* time_filter, CProgressReporter* reporter,
                    CStatsSinkBase* sink);
+
+// As EraseFileList, but a listed file whose name is no longer in its folder
+// when its turn comes is gone, as asked: it counts as erased with its listed
+// size.
+bool EraseListedFilesGoneOrErased(const std::vector<ListedFile>& files, bool* restart,
+                                  bool overwrite, int pattern, const SYSTEMTIME* time_filter,
+                                  CProgressReporter* reporter, CStatsSinkBase* sink);

@@ -1,6 +1,10 @@
+#include <type_traits>
+
 #include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
+#include "framework/scoped_handle.h"
 #include "services/file_erase.h"
+#include "services/file_readers.h"
 
 namespace {
 
@@ -34,9 +38,19 @@ uint64_t EraseOne(const ListedFile& file, bool overwrite, int pattern,
   return EraseListedFile(file, overwrite, pattern, time_filter, reporter);
 }
 
+// The name is no longer in its folder; a link whose target went is still
+// there.
+bool NameGone(const CString& path) {
+  WIN32_FIND_DATAW found;
+  ScopedFindHandle search(FindFirstFileW(path, &found));
+  return !search.IsValid() && IsMissingFileError(GetLastError());
+}
+
+// `gone_is_erased`: a listed file that went meanwhile counts as erased.
 template <typename File>
 bool EraseEach(const std::vector<File>& files, bool* restart, bool overwrite, int pattern,
-               const SYSTEMTIME* time_filter, CProgressReporter* reporter, CStatsSinkBase* sink) {
+               const SYSTEMTIME* time_filter, CProgressReporter* reporter, CStatsSinkBase* sink,
+               bool gone_is_erased = false) {
   PendingTally pending(sink);
   bool result = true;
   int since_flush = 0;
@@ -60,6 +74,12 @@ bool EraseEach(const std::vector<File>& files, bool* restart, bool overwrite, in
       pending.Add(erased - 1);
       continue;
     }
+    if constexpr (std::is_same_v<File, ListedFile>) {
+      if (erased == 0 && gone_is_erased && NameGone(file.path)) {
+        pending.Add(file.size);
+        continue;
+      }
+    }
     result = false;
     if (erased == kEraseScheduled && restart) *restart = true;
     if (reporter && reporter->IsCancelled()) break;
@@ -80,4 +100,10 @@ bool EraseFileList(const std::vector<ListedFile>& files, bool* restart, bool ove
                    const SYSTEMTIME* time_filter, CProgressReporter* reporter,
                    CStatsSinkBase* sink) {
   return EraseEach(files, restart, overwrite, pattern, time_filter, reporter, sink);
+}
+
+bool EraseListedFilesGoneOrErased(const std::vector<ListedFile>& files, bool* restart,
+                                  bool overwrite, int pattern, const SYSTEMTIME* time_filter,
+                                  CProgressReporter* reporter, CStatsSinkBase* sink) {
+  return EraseEach(files, restart, overwrite, pattern, time_filter, reporter, sink, true);
 }

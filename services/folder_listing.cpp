@@ -69,10 +69,13 @@ bool ListFiles(const CString& folder, std::vector<CString>* files, const CString
   return true;
 }
 
-bool ListSubfolders(const CString& folder, std::vector<CString>* folders, const CString& mask) {
+bool ListSubfolders(const CString& folder, std::vector<CString>* folders, const CString& mask,
+                    SubfolderLinks links) {
   if (!PathIsDirectoryW(folder)) return false;
-  AppendEntries(folder, mask, folders, [](const FolderEntry& entry) {
-    return IsFolder(entry.attributes) && !IsLink(entry) && !entry.name.str().starts_with(L'.');
+  const bool follow = links == SubfolderLinks::kFollowed;
+  AppendEntries(folder, mask, folders, [follow](const FolderEntry& entry) {
+    return IsFolder(entry.attributes) && (follow || !IsLink(entry)) &&
+           !entry.name.str().starts_with(L'.');
   });
   return true;
 }

@@ -26,10 +26,17 @@ Listing ListEntries(const CString& folder, const CString& mask, std::vector<Fold
 // too. False only when the folder does not exist.
 bool ListFiles(const CString& folder, std::vector<CString>* files, const CString& mask);
 
+// Whether a subfolder listing takes folder links.
+enum class SubfolderLinks {
+  kLeftOut,   // a place others can write: a link there is never followed
+  kFollowed,  // the place of the user's own data, which the user may have moved
+};
+
 // Appends the subfolders of `folder` that match `mask`, leaving out every
-// name that begins with a dot and every link. False only when the folder does
-// not exist.
-bool ListSubfolders(const CString& folder, std::vector<CString>* folders, const CString& mask);
+// name that begins with a dot, and every link unless `links` follows them.
+// False only when the folder does not exist.
+bool ListSubfolders(const CString& folder, std::vector<CString>* folders, const CString& mask,
+                    SubfolderLinks links = SubfolderLinks::kLeftOut);
 
 struct Subfolder {
   CString path;

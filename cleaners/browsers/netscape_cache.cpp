@@ -5,31 +5,54 @@
 #include <vector>
 
 #include "cleaners/browsers/netscape_profiles.h"
+#include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
-#include "services/file_sets.h"
+#include "services/file_erase.h"
+#include "services/file_set_gather.h"
 #include "services/folder_listing.h"
+#include "services/path_list.h"
 
 namespace {
 
 constexpr int kRandomBytes = 1;
 constexpr const wchar_t* kCacheFolders[] = {L"Cache\\", L"Cache.Trash\\"};
 
-// The folder itself: with a final backslash a link would be followed.
-bool IsRealFolder(const CString& folder) {
-  DWORD attributes = GetFileAttributesW(folder.Left(folder.GetLength() - 1));
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+// The files directly in the folder with their listed sizes; false when the
+// folder cannot be listed or a path would be too long.
+bool ListCacheFiles(const CString& folder, std::vector<ListedFile>* files) {
+  std::vector<FolderEntry> entries;
+  bool complete = ListEntries(folder, L"*", &entries) != Listing::kFailed;
+  for (const FolderEntry& entry : entries) {
+    if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    std::optional<CString> path = JoinPath(folder, entry.name);
+    if (path) {
+      files->push_back({*path, entry.size, entry.attributes});
+    } else {
+      complete = false;
+    }
+  }
+  return complete;
 }
 
 // Adds the files directly in the folder and their bytes.
-void CountCacheFiles(const CString& folder, uint64_t& bytes, int32_t& files) {
-  std::vector<FolderEntry> entries;
-  ListEntries(folder, L"*", &entries);
-  for (const FolderEntry& entry : entries) {
-    if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    bytes += entry.size;
-    ++files;
+void CountCacheFiles(const CString& folder, uint64_t& bytes, int32_t& count) {
+  std::vector<ListedFile> files;
+  ListCacheFiles(folder, &files);
+  for (const ListedFile& file : files) {
+    bytes += file.size;
+    ++count;
   }
+}
+
+// A file that went since the listing is gone, as asked.
+bool EraseCacheFolder(const CString& folder, bool overwrite, bool* restart,
+                      CProgressReporter* reporter, CStatsSinkBase* sink) {
+  std::vector<ListedFile> files;
+  bool complete = ListCacheFiles(folder, &files);
+  if (reporter && reporter->IsCancelled()) return false;
+  return EraseListedFilesGoneOrErased(files, restart, overwrite, kRandomBytes, nullptr, reporter,
+                                      sink) &&
+         complete;
 }
 
 }  // namespace
@@ -41,7 +64,8 @@ bool GetNetscapeCacheSize(uint64_t& bytes, int32_t& files, CProgressReporter* re
   WalkEnd end = WalkProfiles(walk, reporter, [&](const CString& profile, ProfileProgress&) {
     for (const wchar_t* cache : kCacheFolders) {
       CString folder = profile + cache;
-      if (IsRealFolder(folder)) CountCacheFiles(folder, bytes, files);
+      // A folder link is followed: the user moved the cache.
+      if (FolderExists(folder)) CountCacheFiles(folder, bytes, files);
     }
     return true;
   });
@@ -57,11 +81,8 @@ bool ClearNetscapeCache(bool overwrite, bool* restart, CProgressReporter* report
         for (const wchar_t* cache : kCacheFolders) {
           if (!progress.Step()) return false;
           CString folder = profile + cache;
-          if (!IsRealFolder(folder)) continue;
-          if (EraseFiles(folder, restart, {}, {}, L"*", false, overwrite, kRandomBytes, nullptr,
-                         reporter, sink)) {
-            continue;
-          }
+          if (!FolderExists(folder)) continue;
+          if (EraseCacheFolder(folder, overwrite, restart, reporter, sink)) continue;
           // What is still there failed, those waiting for a restart too.
           all_gone = false;
           EraseTally left;

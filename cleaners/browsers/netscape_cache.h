@@ -6,15 +6,15 @@ class CProgressReporter;
 class CStatsSinkBase;
 
 // The files directly in the "Cache" and "Cache.Trash" folders of the
-// Mozilla and Netscape 4 profiles; a linked folder is passed over.
+// Mozilla and Netscape 4 profiles; a folder that is a link is followed.
 
 // Counts them and their bytes (from zero). False on a cancel or without an
 // application-data folder.
 bool GetNetscapeCacheSize(uint64_t& bytes, int32_t& files, CProgressReporter* reporter);
 
 // Erases them; sets *restart when a file could only be scheduled for the
-// next restart. The files still there afterwards (scheduled ones too) reach
-// the sink as failed. False when a file stays, on a cancel or without an
-// application-data folder.
+// next restart. A file gone since the erase listed it counts as erased; the
+// files still there afterwards (scheduled ones too) reach the sink as failed.
+// False when a file stays, on a cancel or without an application-data folder.
 bool ClearNetscapeCache(bool overwrite, bool* restart, CProgressReporter* reporter,
                         CStatsSinkBase* sink);

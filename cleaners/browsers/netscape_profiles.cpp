@@ -17,33 +17,33 @@ bool GetAppDataFolder(CString* folder) {
   return true;
 }
 
+// Profiles are followed when they are links: the user moved them.
 std::vector<CString> Subfolders(const CString& folder) {
   std::vector<CString> folders;
-  ListSubfolders(folder, &folders, L"*.*");
+  ListSubfolders(folder, &folders, L"*.*", SubfolderLinks::kFollowed);
   return folders;
 }
 
-// A REG_SZ value of at most 259 characters; empty when missing or longer.
-std::wstring ReadNetscapeText(const wchar_t* subkey, const wchar_t* value) {
+// The data of a value of the given types as text up to its first NUL, never
+// expanded; empty when missing or longer than 259 characters.
+std::wstring ReadNetscapeText(const wchar_t* subkey, const wchar_t* value, DWORD types) {
   wchar_t text[MAX_PATH] = L"";
   DWORD size = sizeof(text);
   std::wstring key = std::wstring(kNetscapeKey) + subkey;
-  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_SZ, nullptr, text, &size) !=
-      ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value, types | RRF_NOEXPAND, nullptr, text,
+                   &size) != ERROR_SUCCESS) {
     return {};
   }
-  return text;
+  std::wstring_view data(text, size / sizeof(wchar_t));
+  size_t end = data.find(L'\0');
+  // Without a NUL inside the buffer the text would not end within it.
+  if (end == std::wstring_view::npos && data.size() == MAX_PATH) return {};
+  return std::wstring(data.substr(0, end));
 }
 
 bool IsUserFolderName(const std::wstring& name) {
   return !name.empty() && name != L"." && name != L".." &&
          name.find_first_of(L"\\/:") == std::wstring::npos;
-}
-
-// The folder itself: with a final backslash a link would be followed.
-bool IsLinkedFolder(const CString& folder) {
-  DWORD attributes = GetFileAttributesW(folder.Left(folder.GetLength() - 1));
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 void AddMozillaProfiles(const CString& app_data, std::vector<CString>& profiles) {
@@ -75,13 +75,13 @@ bool GetFirefoxProfiles(std::vector<CString>& profiles) {
 }
 
 CString GetNetscape4ProfileDir() {
-  std::wstring install = ReadNetscapeText(L"Main", L"Install Directory");
+  // Whatever its type, the value's data is taken as text.
+  std::wstring install = ReadNetscapeText(L"Main", L"Install Directory", RRF_RT_ANY);
   size_t slash = install.rfind(L'\\');
   if (slash == std::wstring::npos) return {};
-  std::wstring user = ReadNetscapeText(L"biff", L"CurrentUser");
+  std::wstring user = ReadNetscapeText(L"biff", L"CurrentUser", RRF_RT_REG_SZ);
   if (!IsUserFolderName(user)) return {};
-  CString folder(install.substr(0, slash) + L"\\Users\\" + user + L"\\");
-  return IsLinkedFolder(folder) ? CString() : folder;
+  return CString(install.substr(0, slash) + L"\\Users\\" + user + L"\\");
 }
 
 bool ProfileProgress::Step() {

@@ -22,9 +22,11 @@ bool IsCancelled(HANDLE cancel_event) {
   return cancel_event && WaitForSingleObject(cancel_event, 0) == WAIT_OBJECT_0;
 }
 
+// Account and history folders are followed when they are links: the user
+// moved them.
 std::vector<CString> Subfolders(const CString& folder) {
   std::vector<CString> folders;
-  ListSubfolders(folder, &folders, L"*.*");
+  ListSubfolders(folder, &folders, L"*.*", SubfolderLinks::kFollowed);
   return folders;
 }
 

@@ -148,4 +148,48 @@ TEST_F(NetscapeLinksTest, ATraceThatIsALinkLeavesWhatItPointsTo) {
   EXPECT_TRUE(pending_.Paths().empty());
 }
 
+// Profiles and caches the user moved elsewhere and left as folder links are
+// followed: their traces go, and the folders they point to stay, a folder
+// link inside a cache with what it points to.
+TEST_F(NetscapeLinksTest, ProfilesAndCachesTheUserMovedAreFollowed) {
+  OutsideTree outside;
+  const TempFolder& moved = profiles_.outside();
+  const std::wstring cache_files[] = {moved.Child(L"cache\\page"), moved.Child(L"trash\\page"),
+                                      moved.Child(L"profile\\Cache\\page")};
+  for (const std::wstring& file : cache_files) {
+    ASSERT_TRUE(MakeFolders(file.substr(0, file.rfind(L'\\'))));
+    ASSERT_TRUE(WriteFileBytes(file, cleaners_[2].bytes));
+  }
+  ASSERT_TRUE(MakeFolders(moved.Child(L"firefox")));
+  ASSERT_TRUE(WriteFileBytes(moved.Child(L"firefox\\history.dat"), cleaners_[0].bytes));
+  ASSERT_TRUE(WriteFileBytes(moved.Child(L"profile\\cookies.txt"), cleaners_[1].bytes));
+  const std::wstring moved_cache = profiles_.Mozilla(L"default", L"l.slt");
+  const std::wstring firefox_profiles = profiles_.appData() + L"\\Mozilla\\Firefox\\Profiles";
+  ASSERT_TRUE(MakeFolders(firefox_profiles));
+  UnixFolderLink cache(moved_cache + L"Cache", moved.Child(L"cache"));
+  UnixFolderLink trash(moved_cache + L"Cache.Trash", moved.Child(L"trash"));
+  UnixFolderLink profile(profiles_.appData() + L"\\Mozilla\\Profiles\\default\\p.slt",
+                         moved.Child(L"profile"));
+  UnixFolderLink firefox(firefox_profiles + L"\\f.moved", moved.Child(L"firefox"));
+  UnixFolderLink inside(moved.Child(L"cache\\sub"), outside.full());
+  ASSERT_TRUE(cache.made() && trash.made() && profile.made() && firefox.made() && inside.made());
+
+  const EraseOutcome erased_cache = Erase(cleaners_[2], true);
+  EXPECT_EQ(erased_cache.result, kResultDone);
+  EXPECT_NE(std::ranges::find(erased_cache.report, L"Erased|3|33 B"), erased_cache.report.end());
+  for (const Cleaner& cleaner : {cleaners_[0], cleaners_[1]}) {
+    SCOPED_TRACE(testing::Message() << cleaner.id);
+    ExpectReads(cleaner, Erase(cleaner, true), true);
+  }
+  for (const std::wstring& file : cache_files) EXPECT_FALSE(NameExists(file)) << file;
+  EXPECT_FALSE(NameExists(moved.Child(L"firefox\\history.dat")));
+  EXPECT_EQ(ReadFileBytes(moved.Child(L"profile\\cookies.txt")).find("drop.example"),
+            std::string::npos);
+  for (const wchar_t* folder : {L"cache\\sub", L"trash", L"profile\\Cache", L"firefox"}) {
+    EXPECT_TRUE(NameExists(moved.Child(folder))) << folder;
+  }
+  EXPECT_TRUE(outside.Intact());
+  EXPECT_TRUE(pending_.Paths().empty());
+}
+
 }  // namespace

@@ -12,6 +12,11 @@
 
 namespace {
 
+std::vector<std::wstring> SortedTexts(std::vector<std::wstring> paths) {
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
 std::vector<std::wstring> Sorted(const std::vector<CString>& paths) {
   std::vector<std::wstring> sorted;
   for (const CString& path : paths) sorted.push_back(path.str());
@@ -32,7 +37,8 @@ TEST_F(NetscapeProfilesTest, WithoutAMozillaFolderTheListsAreEmpty) {
   EXPECT_EQ(GetNetscape4ProfileDir(), L"");
 }
 
-TEST_F(NetscapeProfilesTest, FoldersCountByTheirDirectoryBitAndLinksNever) {
+// Profiles the user moved elsewhere and left as folder links are followed.
+TEST_F(NetscapeProfilesTest, FoldersCountByTheirDirectoryBitAndLinksAreFollowed) {
   std::wstring plain = profiles_.Mozilla(L"default", L"ab12.slt");
   std::wstring hidden = profiles_.Mozilla(L"default", L"hidden.slt");
   std::wstring system = profiles_.Mozilla(L"other", L"system.slt");
@@ -53,10 +59,25 @@ TEST_F(NetscapeProfilesTest, FoldersCountByTheirDirectoryBitAndLinksNever) {
 
   std::vector<CString> mozilla;
   ASSERT_TRUE(GetMozillaProfiles(mozilla));
-  EXPECT_EQ(Sorted(mozilla), (std::vector<std::wstring>{plain, hidden, system}));
+  const std::wstring profiles = profiles_.appData() + L"\\Mozilla\\Profiles\\";
+  EXPECT_EQ(Sorted(mozilla), SortedTexts({plain, hidden, system, profiles + L"default\\linked\\",
+                                          profiles + L"linkedprofile\\inner\\"}));
   std::vector<CString> list;
   ASSERT_TRUE(GetFirefoxProfiles(list));
-  EXPECT_EQ(Sorted(list), (std::vector<std::wstring>{firefox}));
+  EXPECT_EQ(Sorted(list), SortedTexts({firefox, profiles_.appData() +
+                                                    L"\\Mozilla\\Firefox\\Profiles\\linked\\"}));
+}
+
+TEST_F(NetscapeProfilesTest, AMovedNetscape4ProfileIsFollowed) {
+  ASSERT_TRUE(MakeFolders(profiles_.outside().Child(L"moved")));
+  ASSERT_TRUE(MakeFolders(profiles_.outside().Child(L"Communicator\\Users")));
+  const std::wstring folder = profiles_.outside().Child(L"Communicator\\Users\\default");
+  UnixFolderLink link(folder, profiles_.outside().Child(L"moved"));
+  ASSERT_TRUE(link.made());
+  WriteRegistryText(HKEY_CURRENT_USER, kNetscapeMainKey, L"Install Directory",
+                    profiles_.outside().Child(L"Communicator\\Program"));
+  WriteRegistryText(HKEY_CURRENT_USER, kNetscapeBiffKey, L"CurrentUser", L"default");
+  EXPECT_EQ(GetNetscape4ProfileDir(), folder + L"\\");
 }
 
 TEST_F(NetscapeProfilesTest, TheNetscape4FolderComesFromTheRegistry) {
@@ -88,7 +109,22 @@ TEST_F(NetscapeProfilesTest, TheNetscape4FolderComesFromTheRegistry) {
     EXPECT_EQ(GetNetscape4ProfileDir(), c.folder)
         << c.install.value_or(L"-") << " " << c.user.value_or(L"-");
   }
-  // Only text counts.
+  // The install folder's data counts as text whatever its type, never expanded.
+  const std::wstring text = L"C:\\%NS%\\Program";
+  const DWORD text_size = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+  for (DWORD type : {REG_EXPAND_SZ, REG_BINARY, REG_MULTI_SZ, REG_NONE}) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Netscape");
+    WriteRegistryValue(HKEY_CURRENT_USER, kNetscapeMainKey, L"Install Directory", type,
+                       text.c_str(), text_size);
+    WriteRegistryText(HKEY_CURRENT_USER, kNetscapeBiffKey, L"CurrentUser", L"u");
+    EXPECT_EQ(GetNetscape4ProfileDir(), L"C:\\%NS%\\Users\\u\\") << type;
+  }
+  // Binary data that fills the buffer without ending in it gives none.
+  const std::wstring unended = L"C:\\" + std::wstring(MAX_PATH - 3, L'i');
+  WriteRegistryValue(HKEY_CURRENT_USER, kNetscapeMainKey, L"Install Directory", REG_BINARY,
+                     unended.c_str(), static_cast<DWORD>(unended.size() * sizeof(wchar_t)));
+  EXPECT_EQ(GetNetscape4ProfileDir(), L"");
+  // The user's folder name only as text.
   DWORD number = 7;
   WriteRegistryText(HKEY_CURRENT_USER, kNetscapeMainKey, L"Install Directory", L"C:\\NS\\P");
   WriteRegistryValue(HKEY_CURRENT_USER, kNetscapeBiffKey, L"CurrentUser", REG_DWORD, &number,

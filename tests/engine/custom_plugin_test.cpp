@@ -417,26 +417,43 @@ TEST_F(CustomPluginTest, AHardLinkedFileIsDeletedByNameOnly) {
   EXPECT_EQ(ReadFileBytes(Path(L"original.txt")), "precious");
 }
 
-// A link met in a tree is never listed through, and a rule whose own folder
-// is a link is refused.
-TEST_F(CustomPluginTest, FolderLinksAreNeverFollowed) {
+// A rule whose own folder is a link (the user moved it) is followed; a link
+// met inside a tree is never listed through, and the folder a rule's link
+// points to stays even when the erase emptied it.
+TEST_F(CustomPluginTest, ARuleFolderThatIsALinkIsFollowedAndLinksInsideItAreNot) {
   MakeFile(L"outside\\precious.log", 5);
   MakeFile(L"tree\\a.log", 1);
+  MakeFile(L"moved\\b.log", 2);
+  MakeFile(L"moved\\sub\\c.log", 3);
+  MakeFile(L"flat\\d.log", 4);
+  MakeFile(L"emptied\\e.log", 5);
   UnixFolderLink inner(Path(L"tree\\link"), Path(L"outside"));
-  UnixFolderLink whole(Path(L"treelink"), Path(L"outside"));
-  ASSERT_TRUE(inner.made() && whole.made());
+  UnixFolderLink in_moved(Path(L"moved\\link"), Path(L"outside"));
+  UnixFolderLink tree_link(Path(L"treelink"), Path(L"moved"));
+  UnixFolderLink flat_link(Path(L"flatlink"), Path(L"flat"));
+  UnixFolderLink emptied_link(Path(L"emptiedlink"), Path(L"emptied"));
+  ASSERT_TRUE(inner.made() && in_moved.made() && tree_link.made() && flat_link.made() &&
+              emptied_link.made());
   PendingDeletes pending(folder_.path());
   PldFile file;
   file.files = {{AnsiPath(L"tree"), 3, "*.log", 1},
                 {AnsiPath(L"treelink"), 3, "*.log", 1},
-                {AnsiPath(L"treelink"), 2, "*.log", 1}};
+                {AnsiPath(L"flatlink"), 2, "*.log", 1},
+                {AnsiPath(L"emptiedlink"), 3, "*", 1}};
   auto plugin = Load(file);
   EXPECT_EQ(Run(*plugin, false), kResultDone);
-  EXPECT_EQ(plugin->FilesFound(), 1);
+  EXPECT_EQ(plugin->FilesFound(), 5);
+  EXPECT_EQ(plugin->FoundBytes(), 15u);
   EXPECT_EQ(Run(*plugin, true), kResultDone);
-  EXPECT_EQ(plugin->FileStates(), (std::vector<int>{kErased, kError, kError}));
-  EXPECT_FALSE(Exists(Path(L"tree\\a.log")));
+  EXPECT_EQ(plugin->FileStates(), (std::vector<int>{kErased, kErased, kErased, kErased}));
+  for (const wchar_t* gone :
+       {L"tree\\a.log", L"moved\\b.log", L"moved\\sub", L"flat\\d.log", L"emptied\\e.log"}) {
+    EXPECT_FALSE(NameExists(Path(gone))) << gone;
+  }
   EXPECT_EQ(ReadFileBytes(Path(L"outside\\precious.log")), std::string(5, 'd'));
+  for (const wchar_t* kept : {L"tree\\link", L"moved\\link", L"moved", L"flat", L"emptied"}) {
+    EXPECT_TRUE(NameExists(Path(kept))) << kept;
+  }
   EXPECT_TRUE(pending.Paths().empty());
 }
 

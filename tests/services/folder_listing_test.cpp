@@ -41,7 +41,9 @@ TEST_F(FolderListingTest, ListFilesAppendsMatchingFilesHiddenOnesTooNeverFolders
   EXPECT_EQ(list.size(), 3u);
 }
 
-TEST_F(FolderListingTest, ListSubfoldersLeavesOutDotNamesAndLinks) {
+// Links are left out where others can write, and followed in the user's
+// own folders.
+TEST_F(FolderListingTest, ListSubfoldersLeavesOutDotNamesAndLinksUnlessFollowed) {
   UnixFolderLink link(tree_.Path(L"link").str(), tree_.Path(L"sub").str());
   ASSERT_TRUE(link.made());
   std::vector<CString> list;
@@ -49,6 +51,11 @@ TEST_F(FolderListingTest, ListSubfoldersLeavesOutDotNamesAndLinks) {
   std::sort(list.begin(), list.end());
   EXPECT_EQ(list, (std::vector<CString>{tree_.Path(L"sub"), tree_.Path(L"x.txt")}));
   EXPECT_FALSE(ListSubfolders(tree_.Path(L"absent"), &list, L"*"));
+  list.clear();
+  EXPECT_TRUE(ListSubfolders(tree_.Path(), &list, L"*", SubfolderLinks::kFollowed));
+  std::sort(list.begin(), list.end());
+  EXPECT_EQ(list,
+            (std::vector<CString>{tree_.Path(L"link"), tree_.Path(L"sub"), tree_.Path(L"x.txt")}));
 }
 
 // A walk descends into a folder that is a reparse point of another kind, such

@@ -1,6 +1,7 @@
 #include "cleaners/system/message_history_plugin.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -248,6 +249,42 @@ TEST_F(MessageHistoryTest, AHistoryFileThatIsALinkLeavesWhatItPointsTo) {
   EXPECT_EQ(plugin_.Stats().FailedNum, link_left ? 1 : 0);
 }
 
+// Account and history folders the user moved elsewhere and left as links are
+// followed: their files are found and deleted, and the folders they point to
+// stay.
+TEST_F(MessageHistoryTest, AccountAndHistoryFoldersThatAreLinksAreFollowed) {
+  TempFolder moved;
+  const std::vector<std::wstring> traces = {
+      moved.Child(L"lite\\c1\\a.dat"), moved.Child(L"contact\\b.dat"),
+      moved.Child(L"pro\\messages.dat"), moved.Child(L"msn\\History\\h.xml")};
+  for (const std::wstring& trace : traces) ASSERT_TRUE(WriteFixtureFile(trace, 10));
+  for (const wchar_t* folder :
+       {L"appdata\\ICQLite\\HistoryDB\\u2", L"icq\\2003b", L"docs\\My Received Files"}) {
+    ASSERT_EQ(SHCreateDirectoryExW(nullptr, root_.Child(folder).c_str(), nullptr), ERROR_SUCCESS);
+  }
+  UnixFolderLink account(root_.Child(L"appdata\\ICQLite\\HistoryDB\\u1"), moved.Child(L"lite"));
+  UnixFolderLink contact(root_.Child(L"appdata\\ICQLite\\HistoryDB\\u2\\c2"),
+                         moved.Child(L"contact"));
+  UnixFolderLink pro(root_.Child(L"icq\\2003b\\u1"), moved.Child(L"pro"));
+  UnixFolderLink received(root_.Child(L"docs\\My Received Files\\s1"), moved.Child(L"msn"));
+  ASSERT_TRUE(account.made() && contact.made() && pro.made() && received.made());
+  AddAccount(L"one@example.com", nullptr);
+
+  ASSERT_EQ(Run(false).result, kResultDoneQuiet);
+  EXPECT_EQ(
+      Paths(plugin_.IcqLite5()),
+      (std::vector<std::wstring>{root_.Child(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\a.dat"),
+                                 root_.Child(L"appdata\\ICQLite\\HistoryDB\\u2\\c2\\b.dat")}));
+  EXPECT_EQ(Run(true).result, kResultDoneQuiet);
+  for (const std::wstring& trace : traces) EXPECT_FALSE(NameExists(trace)) << trace;
+  EXPECT_EQ(plugin_.Stats().AllNum, 4);
+  EXPECT_EQ(plugin_.Stats().AllSize, 40u);
+  EXPECT_EQ(plugin_.Stats().FailedNum, 0);
+  for (const wchar_t* folder : {L"lite\\c1", L"contact", L"pro", L"msn\\History"}) {
+    EXPECT_TRUE(NameExists(moved.Child(folder))) << folder;
+  }
+}
+
 TEST_F(MessageHistoryTest, AFileReachedByTwoSpellingsIsDeletedOnce) {
   std::wstring log = File(L"msnlog\\a.xml", 40);
   AddAccount(L"one@example.com", root_.Child(L"msnlog").c_str());
@@ -289,8 +326,7 @@ TEST_F(MessageHistoryTest, WithNoMessengerEachTableHasOneRowAndTheTotalIsZero) {
   ElementRef area = Area();
   ASSERT_EQ(plugin_.RenderDetails(area), kViewWritten);
   std::vector<std::wstring> rows = Rows(L"MessageHistoryRows");
-  EXPECT_EQ(rows,
-            std::vector<std::wstring>(3, L"No history files were found.|linkstyle|noref|OK"));
+  EXPECT_EQ(rows, std::vector<std::wstring>(3, L"No history files were found.|linkstyle|noref|OK"));
   std::wstring html = area->get_innerHTML().str();
   EXPECT_NE(html.find(L"History files: 0"), std::wstring::npos) << html;
   EXPECT_NE(html.find(L"icon-ok"), std::wstring::npos) << html;

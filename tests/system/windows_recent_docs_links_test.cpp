@@ -50,6 +50,29 @@ TEST_F(WindowsRecentDocsLinksTest, LinksInTheRecentFolderLeaveWhatTheyPointTo) {
   EXPECT_TRUE(pending.Paths().empty());
 }
 
+// A Recent folder the user moved elsewhere and left as a link is followed:
+// what it holds goes, and the folder it points to stays.
+TEST_F(WindowsRecentDocsLinksTest, ARecentFolderThatIsALinkIsFollowed) {
+  TempFolder moved;
+  RemoveTree(recent_);
+  UnixFolderLink link(recent_, moved.path());
+  ASSERT_TRUE(link.made());
+  const std::wstring document = documents_.Child(L"doc.txt");
+  ASSERT_TRUE(WriteFileBytes(document, "x"));
+  AddLink(L"own", document);
+  ASSERT_TRUE(CreateDirectoryW(moved.Child(L"sub").c_str(), nullptr));
+  ASSERT_TRUE(WriteFileBytes(moved.Child(L"sub\\other.txt"), "y"));
+  RecentDocList docs;
+  ASSERT_TRUE(ListWindowsRecentDocs(docs, nullptr));
+  EXPECT_EQ(docs.size(), 1u);
+  CStatsAccumulator stats;
+  EXPECT_TRUE(ClearWindowsRecentDocs(true, docs, nullptr, &stats));
+  EXPECT_EQ(stats.erased.count, 3);
+  EXPECT_TRUE(NamesIn(moved.path()).empty());
+  EXPECT_TRUE(NameExists(moved.path()));
+  EXPECT_EQ(ReadFileBytes(document), "x");
+}
+
 // A shortcut with another name elsewhere: that name keeps its bytes, this one
 // goes.
 TEST_F(WindowsRecentDocsLinksTest, AShortcutWithAnotherNameKeepsThatNamesBytes) {
@@ -93,6 +116,28 @@ TEST(OfficeRecentLinksTest, LinksAndOtherNamesLeaveWhatTheyHoldAsItWas) {
   EXPECT_EQ(ReadFileBytes(other), "shortcut bytes");
   EXPECT_FALSE(NameExists(own));
   EXPECT_EQ(cleared, !NameExists(linked));
+}
+
+// The Office Recent folder moved elsewhere and left as a link is followed.
+TEST(OfficeRecentLinksTest, AnOfficeRecentFolderThatIsALinkIsFollowed) {
+  wchar_t app_data[MAX_PATH] = L"";
+  ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, app_data, CSIDL_APPDATA, TRUE));
+  const std::wstring folder = std::wstring(app_data) + L"\\Microsoft\\Office\\Recent";
+  SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+  RemoveTree(folder);
+  TempFolder moved;
+  ASSERT_TRUE(CreateDirectoryW(moved.Child(L"sub").c_str(), nullptr));
+  ASSERT_TRUE(WriteFileBytes(moved.Child(L"own.lnk"), "shortcut bytes"));
+  ASSERT_TRUE(WriteFileBytes(moved.Child(L"sub\\other.lnk"), "shortcut bytes"));
+  {
+    UnixFolderLink link(folder, moved.path());
+    ASSERT_TRUE(link.made());
+    CProgressReporter reporter(nullptr, L"", nullptr);
+    EXPECT_TRUE(ClearOfficeRecentDocs(reporter));
+    EXPECT_TRUE(NamesIn(moved.path()).empty());
+    EXPECT_TRUE(NameExists(moved.path()));
+  }
+  SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
 }
 
 }  // namespace
