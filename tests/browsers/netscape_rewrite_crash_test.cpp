@@ -130,7 +130,8 @@ TEST(NetscapeCookieRewrite, WithoutHardLinksTheOldTextIsOverwrittenOnceMovedAsid
   EXPECT_EQ(result.status, CookieFileStatus::kRewritten);
   EXPECT_FALSE(result.wipeFailed) << result.error;
   EXPECT_EQ(result.dropped.size(), 20000u);
-  EXPECT_EQ(ReadFileBytes(path), "# Netscape HTTP Cookie File\r\n" + CookieText(false).substr(28));
+  EXPECT_TRUE(ReadFileBytes(path) ==
+              "# Netscape HTTP Cookie File\r\n" + CookieText(false).substr(28));
   std::string held(old_text.size() + 1, '\0');
   DWORD read = 0;
   ASSERT_TRUE(
