@@ -6,8 +6,6 @@
 
 #include "framework/scoped_handle.h"
 
-namespace {
-
 bool WriteAndFlush(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
@@ -19,8 +17,6 @@ bool WriteAndFlush(HANDLE file, std::string_view bytes) {
   }
   return FlushFileBuffers(file) != 0;
 }
-
-}  // namespace
 
 CString MakeWithFreeName(const CString& folder, const wchar_t* prefix,
                          const std::function<bool(const wchar_t* name)>& make) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
 #include <string_view>
 
@@ -7,6 +9,9 @@
 
 // The prefix of the temporary file's name.
 inline constexpr wchar_t kReplacePrefix[] = L"qe";
+
+// Writes every byte to the file and flushes them to the disk.
+bool WriteAndFlush(HANDLE file, std::string_view bytes);
 
 // Replaces a file's contents through a temporary file beside it that is moved
 // over the original only after every byte reached the disk; on failure the

@@ -1,28 +1,24 @@
 #include "cleaners/browsers/netscape_cookies.h"
 
-#include <algorithm>
-#include <cwctype>
 #include <string_view>
 #include <unordered_map>
 
+#include "cleaners/browsers/cookie_file_swap.h"
 #include "cleaners/browsers/netscape_profiles.h"
 #include "cleaners/browsers/netscape_text.h"
 #include "engine/stats_sink.h"
 #include "framework/scoped_handle.h"
 #include "services/file_erase.h"
+#include "services/file_link.h"
 #include "services/file_readers.h"
 #include "services/file_replace.h"
 #include "services/folder_listing.h"
 #include "services/log.h"
-#include "services/name_delete.h"
 
 namespace {
 
 constexpr int kRandomBytes = 1;
 constexpr wchar_t kCookiesFile[] = L"cookies.txt";
-// The prefix of the old text's second name; the new text's is the one of
-// ReplaceFileContents.
-constexpr wchar_t kOldDataPrefix[] = L"qo";
 
 void LogCookieError(const wchar_t* what, const CString& path, DWORD error) {
   std::wstring line = std::wstring(L"UpdateNetscapeCookies: ") + what + path.str() +
@@ -30,44 +26,27 @@ void LogCookieError(const wchar_t* what, const CString& path, DWORD error) {
   Log(L"%s", line.c_str());
 }
 
-// A second name of the file, beside it; empty when none could be made.
-CString LinkBeside(const CString& path) {
-  int slash = path.ReverseFind(L'\\');
-  CString folder = slash < 0 ? CString(L".") : path.Left(slash + 1);
-  return MakeWithFreeName(folder, kOldDataPrefix, [&](const wchar_t* name) {
-    return CreateHardLinkW(name, path, nullptr) != FALSE;
-  });
-}
+enum class NameCheck { kFile, kLink, kHeld };
 
-// Whether another program's handle keeps the file from being renamed over;
-// asked before a second name of it is made, which that handle would keep too.
-bool CanBeReplaced(const CString& path) {
-  ScopedHandle file(CreateFileW(path, DELETE,
+// The name opened as itself for deletion, as the move over it will open it:
+// another program's handle that keeps it from being renamed over fails the
+// open (asked before a second name of it is made, which that handle would
+// keep too), and a link is told from the file it points to.
+NameCheck CheckName(const CString& path) {
+  ScopedHandle file(CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  return file.IsValid();
+  if (!file.IsValid()) return NameCheck::kHeld;
+  return IsLinkHandle(file.Get(), path) ? NameCheck::kLink : NameCheck::kFile;
 }
 
 DomainLineSet SetOf(const DomainLines* lines) {
   return lines ? MakeDomainLineSet(*lines) : DomainLineSet();
 }
 
-// A name GetTempFileNameW gives with one of the rewrite's prefixes: the
-// prefix, one to four hex digits and ".tmp".
+// A file a rewrite makes beside the cookies file.
 bool IsLeftoverName(std::wstring_view name) {
-  constexpr std::wstring_view kExtension = L".tmp";
-  for (std::wstring_view prefix : {kOldDataPrefix, kReplacePrefix}) {
-    if (!name.starts_with(prefix) || name.size() < prefix.size() + kExtension.size()) continue;
-    std::wstring_view digits =
-        name.substr(prefix.size(), name.size() - prefix.size() - kExtension.size());
-    std::wstring_view extension = name.substr(name.size() - kExtension.size());
-    return !digits.empty() && digits.size() <= 4 &&
-           std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return iswxdigit(c); }) &&
-           CompareStringOrdinal(extension.data(), static_cast<int>(extension.size()),
-                                kExtension.data(), static_cast<int>(kExtension.size()),
-                                TRUE) == CSTR_EQUAL;
-  }
-  return false;
+  return IsSwapName(name, kOldTextPrefix) || IsSwapName(name, kReplacePrefix);
 }
 
 void Record(const CString& path, const CDomainMap& file_domains, CookieFileKeys& keys) {
@@ -148,6 +127,7 @@ bool GetNetscapeCookies(CDomainMap& domains, CProgressReporter* reporter, Cookie
   ProfileWalk walk{.firefox = true, .firstReport = true};
   WalkEnd end = WalkProfiles(walk, reporter, [&](const CString& profile, ProfileProgress&) {
     CString path = profile + kCookiesFile;
+    FinishInterruptedSwap(path);
     if (files) FindCookieLeftovers(profile, files->leftovers);
     std::string bytes;
     FileRead read = ReadFileContents(path, &bytes);
@@ -185,26 +165,28 @@ CookieFileResult RewriteCookieFile(const CString& path,
   }
   CookieRewrite rewrite = RewriteCookieText(bytes, keep);
   result.dropped = std::move(rewrite.dropped);
-  if (!CanBeReplaced(path)) {
-    result.status = CookieFileStatus::kWriteFailed;
-    result.error = GetLastError();
+  switch (CheckName(path)) {
+    case NameCheck::kHeld:
+      result.status = CookieFileStatus::kWriteFailed;
+      result.error = GetLastError();
+      return result;
+    case NameCheck::kLink:
+      result.status = CookieFileStatus::kLink;
+      result.error = ERROR_CANT_ACCESS_FILE;
+      return result;
+    case NameCheck::kFile:
+      break;
+  }
+  if (!overwrite) {
+    bool replaced = ReplaceFileContents(path, rewrite.kept);
+    result.status = replaced ? CookieFileStatus::kRewritten : CookieFileStatus::kWriteFailed;
+    if (!replaced) result.error = GetLastError();
     return result;
   }
-  CString old_data = overwrite ? LinkBeside(path) : CString();
-  result.wipeFailed = overwrite && old_data.IsEmpty();
-  if (result.wipeFailed) result.error = GetLastError();
-  if (!ReplaceFileContents(path, rewrite.kept)) {
-    result.status = CookieFileStatus::kWriteFailed;
-    result.error = GetLastError();
-    if (!old_data.IsEmpty()) DeleteFileName(old_data);
-    return result;
-  }
-  result.status = CookieFileStatus::kRewritten;
-  if (!old_data.IsEmpty()) {
-    uint64_t erased = EraseFile(old_data, true, kRandomBytes, nullptr, nullptr);
-    result.wipeFailed = erased == 0 || erased == kEraseScheduled;
-    if (result.wipeFailed) result.error = GetLastError();
-  }
+  SwapOutcome swap = SwapInOverwritingOld(path, rewrite.kept);
+  result.status = swap.replaced ? CookieFileStatus::kRewritten : CookieFileStatus::kWriteFailed;
+  result.wipeFailed = swap.replaced && !swap.wiped;
+  result.error = swap.error;
   return result;
 }
 
@@ -221,6 +203,10 @@ bool TallyCookieFile(const CString& path, const CookieFileResult& file,
       return false;
     case CookieFileStatus::kWriteFailed:
       LogCookieError(L"overwrite file:", path, file.error);
+      FailDroppedLines(file.dropped, tally, domains, sink);
+      return false;
+    case CookieFileStatus::kLink:
+      LogCookieError(L"link left as it is:", path, file.error);
       FailDroppedLines(file.dropped, tally, domains, sink);
       return false;
     case CookieFileStatus::kRewritten:

@@ -33,8 +33,10 @@ struct CookieScanFiles {
 
 // Counts the cookie lines of every profile's "cookies.txt" by domain and,
 // when `files` is given, records the keys of each file and the leftovers of
-// the rewrite in each profile. False when a file could not be read, on a
-// cancel, or without an application-data folder.
+// the rewrite in each profile. A rewrite cut between moving the old file
+// aside and moving the new one in gets its new text moved in first. False
+// when a file could not be read, on a cancel, or without an application-data
+// folder.
 bool GetNetscapeCookies(CDomainMap& domains, CProgressReporter* reporter,
                         CookieScanFiles* files = nullptr);
 
@@ -46,7 +48,8 @@ void FindCookieLeftovers(const CString& folder, std::vector<CookieLeftover>& lef
 bool EraseCookieLeftovers(std::vector<CookieLeftover>& leftovers, bool overwrite,
                           CStatsSinkBase* sink);
 
-enum class CookieFileStatus { kRewritten, kMissing, kReadFailed, kWriteFailed };
+// kLink: the name is a link, left as it is with what it points to.
+enum class CookieFileStatus { kRewritten, kMissing, kReadFailed, kWriteFailed, kLink };
 
 struct CookieFileResult {
   CookieFileStatus status = CookieFileStatus::kMissing;
@@ -59,7 +62,8 @@ struct CookieFileResult {
 // whole file is read first; the new text goes to a flushed file beside it
 // that is moved over it in one step, so the file always holds either text.
 // With `overwrite`, a second name keeps the old data until the move, and is
-// then overwritten and deleted.
+// then overwritten and deleted (SwapInOverwritingOld). A name that is a link
+// is left as it is.
 CookieFileResult RewriteCookieFile(const CString& path,
                                    const std::function<bool(const std::wstring&)>& keep,
                                    bool overwrite);

@@ -8,6 +8,7 @@
 #include "cleaners/browsers/netscape_text.h"
 #include "htmlview/utf8.h"
 #include "services/file_erase.h"
+#include "services/file_link.h"
 #include "services/file_readers.h"
 #include "services/log.h"
 
@@ -22,6 +23,12 @@ std::optional<CString> NamedFile(const CString& profile, std::string_view prefs,
   std::optional<std::string> value = FindPrefValue(prefs, name);
   if (!value || !IsProfileFileName(*value)) return std::nullopt;
   return profile + CString(FromUtf8(*value));
+}
+
+void LogFormsError(const wchar_t* what, const CString& path, DWORD error) {
+  std::wstring line = std::wstring(L"DeleteNetscapeFormStorageData: ") + what + path.str() +
+                      L" Error code:" + std::to_wstring(error) + L"\n";
+  Log(L"%s", line.c_str());
 }
 
 // The preference file is read once for both files it may name.
@@ -59,13 +66,17 @@ bool DeleteNetscapeFormStorageData(bool overwrite) {
           for (const char* pref : {kSignonPref, kFormDataPref}) {
             std::optional<CString> path = GetPrefFile(profile, pref_file, pref);
             if (!path) continue;
+            // A link is left as it is, and so is what it points to.
+            if (IsFileLink(*path)) {
+              LogFormsError(L"link left as it is:", *path, ERROR_CANT_ACCESS_FILE);
+              result = false;
+              continue;
+            }
             uint64_t erased = EraseFile(*path, overwrite, kRandomBytes, nullptr, nullptr);
             if (erased != 0 && erased != kEraseScheduled) continue;
             DWORD error = GetLastError();
             if (IsMissingFileError(error)) continue;
-            std::wstring line = L"DeleteNetscapeFormStorageData: unable delete file:" +
-                                path->str() + L" Error code:" + std::to_wstring(error) + L"\n";
-            Log(L"%s", line.c_str());
+            LogFormsError(L"unable delete file:", *path, error);
             result = false;
           }
         }

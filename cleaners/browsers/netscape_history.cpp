@@ -7,6 +7,7 @@
 #include "cleaners/browsers/netscape_profiles.h"
 #include "cleaners/browsers/netscape_text.h"
 #include "services/file_erase.h"
+#include "services/file_link.h"
 #include "services/file_readers.h"
 #include "services/log.h"
 #include "services/text_mode.h"
@@ -47,6 +48,12 @@ bool DeleteNetscapeHistory(EraseTally& went) {
   ProfileWalk walk{.firefox = true};
   WalkEnd end = WalkProfiles(walk, nullptr, [&](const CString& profile, ProfileProgress&) {
     CString path = profile + L"History.dat";
+    // A link is left as it is, and so is what it points to.
+    if (IsFileLink(path)) {
+      LogFileError(L"Link left as it is: ", path, ERROR_CANT_ACCESS_FILE);
+      result = false;
+      return true;
+    }
     uint64_t erased = EraseFile(path, true, kRandomBytes, nullptr, nullptr);
     if (erased != 0 && erased != kEraseScheduled) {
       ++went.count;

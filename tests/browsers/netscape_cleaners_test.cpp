@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "cleaners/browsers/cookie_file_swap.h"
 #include "cleaners/browsers/netscape_cache.h"
 #include "cleaners/browsers/netscape_cache_plugin.h"
 #include "cleaners/browsers/netscape_cookies.h"
@@ -52,6 +53,17 @@ ScopedHandle Hold(const std::wstring& path) {
   return ScopedHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, 0, nullptr));
 }
+
+// The cookie rewrite finds no hard links, as on FAT32, exFAT or many shares.
+class NoHardLinks {
+ public:
+  explicit NoHardLinks(bool on = true) {
+    if (on) SetHardLinkFailureOverride(ERROR_INVALID_FUNCTION);
+  }
+  ~NoHardLinks() { SetHardLinkFailureOverride(0); }
+  NoHardLinks(const NoHardLinks&) = delete;
+  NoHardLinks& operator=(const NoHardLinks&) = delete;
+};
 
 class NetscapeCleanersTest : public testing::Test {
  protected:
@@ -209,28 +221,28 @@ TEST_F(NetscapeCookiesTest, ScanListsBlackListedFirstAndTheBoxWhiteListsADomain)
 }
 
 TEST_F(NetscapeCookiesTest, EraseRewritesEachFileWithoutTheErasedDomains) {
+  const std::string kept_mozilla =
+      "# Netscape HTTP Cookie File\r\n\r\n.keep.example\tTRUE\t/\tFALSE\t0\tk\t1\r\n"
+      "no tab line\r\n";
   const struct {
     bool overwrite;
     bool black_listed_only;
+    bool hard_links;  // the volume has them
     std::string mozilla, firefox, netscape;
     int dropped;
   } cases[] = {
-      {false, false,
-       "# Netscape HTTP Cookie File\r\n\r\n.keep.example\tTRUE\t/\tFALSE\t0\tk\t1\r\n"
-       "no tab line\r\n",
-       "keep.example\tFALSE\t/\tFALSE\t0\tk\t2", "", 5},
-      {true, false,
-       "# Netscape HTTP Cookie File\r\n\r\n.keep.example\tTRUE\t/\tFALSE\t0\tk\t1\r\n"
-       "no tab line\r\n",
-       "keep.example\tFALSE\t/\tFALSE\t0\tk\t2", "", 5},
-      {true, true,
+      {false, false, true, kept_mozilla, "keep.example\tFALSE\t/\tFALSE\t0\tk\t2", "", 5},
+      {true, false, true, kept_mozilla, "keep.example\tFALSE\t/\tFALSE\t0\tk\t2", "", 5},
+      {true, false, false, kept_mozilla, "keep.example\tFALSE\t/\tFALSE\t0\tk\t2", "", 5},
+      {true, true, true,
        "# Netscape HTTP Cookie File\r\n\r\n.keep.example\tTRUE\t/\tFALSE\t0\tk\t1\r\n"
        "www.drop.example\tFALSE\t/\tFALSE\t0\td\t1\r\nno tab line\r\n"
        "unseen.example\tx\r\n",
        std::string(kFirefox), "ftp.drop.example\tFALSE\t/\tFALSE\t0\td\t3\r\n", 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.overwrite << c.black_listed_only);
+    SCOPED_TRACE(testing::Message() << c.overwrite << c.black_listed_only << c.hard_links);
+    NoHardLinks no_hard_links(!c.hard_links);
     ASSERT_TRUE(WriteFileBytes(files_.mozilla, kMozilla));
     ASSERT_TRUE(WriteFileBytes(files_.firefox, kFirefox));
     ASSERT_TRUE(WriteFileBytes(files_.netscape, kNetscape));
@@ -402,6 +414,26 @@ TEST_F(NetscapeCookiesTest, LeftoversOfAKilledRewriteAreFoundAndErased) {
   EXPECT_NE(std::find(report.begin(), report.end(),
                       folder + L"qoF.TMP (left over from an interrupted erase)||||Erased"),
             report.end());
+}
+
+TEST_F(NetscapeCookiesTest, ARewriteCutBetweenItsMovesGetsItsNewTextBack) {
+  // Killed after moving the old file aside, before moving the new text in;
+  // an unpaired new text beside it is no whole file.
+  const std::wstring folder = files_.netscape.substr(0, files_.netscape.rfind(L'\\') + 1);
+  const std::string new_text = "keep.example\tFALSE\t/\tFALSE\t0\tk\t3\r\n";
+  ASSERT_TRUE(MoveFileW(files_.netscape.c_str(), (folder + L"qo7F.tmp").c_str()));
+  ASSERT_TRUE(WriteFileBytes(folder + L"qe7F.tmp", new_text));
+  ASSERT_TRUE(WriteFileBytes(folder + L"qe80.tmp", "keep.exa"));
+  Tested<CNetscapeCookiesPlugin> cookies(&owner_);
+  ASSERT_EQ(Run(cookies, false).result, kResultDone);
+  EXPECT_EQ(ReadFileBytes(files_.netscape), new_text);
+  EXPECT_EQ(Names(folder), (std::set<std::wstring>{L"cookies.txt", L"qo7F.tmp", L"qe80.tmp"}));
+  std::vector<std::wstring> rows = Details(cookies, L"NetscapeCookiesRows");
+  EXPECT_NE(std::find(rows.begin(), rows.end(), L"keep.example|3|No|No|"), rows.end());
+
+  ASSERT_EQ(Run(cookies, true).result, kResultDone);
+  EXPECT_EQ(Names(folder), (std::set<std::wstring>{L"cookies.txt"}));
+  EXPECT_EQ(ReadFileBytes(files_.netscape), "");
 }
 
 TEST_F(NetscapeCookiesTest, ACancelLeavesTheFilesAlone) {

@@ -1,14 +1,18 @@
 // The Netscape, Mozilla and Firefox cleaners that overwrite: a trace file
-// with another name keeps that name's bytes, and a trace name that is a link
-// leaves what it points to as it was and reads Erased only once it is gone.
+// with another name keeps that name's bytes; a trace name that is a link
+// leaves what it points to as it was and reads Erased only once it is gone,
+// and a file of a fixed name that is a link stays, reads Failed and is
+// named in the log.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cleaners/browsers/netscape_cache_plugin.h"
@@ -18,6 +22,7 @@
 #include "framework/scoped_handle.h"
 #include "htmlview/html_document.h"
 #include "htmlview/html_element.h"
+#include "services/log.h"
 #include "tests/browsers/netscape_test_profiles.h"
 #include "tests/support/outside_tree.h"
 #include "tests/support/pending_renames.h"
@@ -32,6 +37,7 @@ struct Cleaner {
   std::function<std::unique_ptr<CPlugin>(CPluginOwner*)> make;
   const char* bytes;
   bool renamed_away;  // the erase leaves a new file under the trace's name
+  bool fixed_name;    // the trace is a file of a fixed name, not a folder's
   // The trace's report row is before + its state + after.
   const wchar_t* before;
   const wchar_t* after;
@@ -88,14 +94,14 @@ class NetscapeLinksTest : public testing::Test {
   }
 
   const Cleaner cleaners_[4] = {
-      {L"NetscapeHistory", Make<CNetscapeHistoryPlugin>(), "http://a.example/", false,
+      {L"NetscapeHistory", Make<CNetscapeHistoryPlugin>(), "http://a.example/", false, true,
        L"a.example|1|", L""},
       {L"NetscapeCookies", Make<CNetscapeCookiesPlugin>(),
-       "drop.example\tFALSE\t/\tFALSE\t0\td\t1\n", true, L"drop.example|No|No|1|", L""},
-      {L"NetscapeFileCache", Make<CNetscapeFileCachePlugin>(), "cached page", false, L"",
+       "drop.example\tFALSE\t/\tFALSE\t0\td\t1\n", true, true, L"drop.example|No|No|1|", L""},
+      {L"NetscapeFileCache", Make<CNetscapeFileCachePlugin>(), "cached page", false, false, L"",
        L"|1|11 B"},
       {L"NetscapeFormsManager", Make<CNetscapeFormsManagerPlugin>(), "http://site.example\n", false,
-       L"site.example|1|", L""},
+       true, L"site.example|1|", L""},
   };
   NetscapeTestProfiles profiles_;
   std::wstring profile_;
@@ -126,6 +132,25 @@ TEST_F(NetscapeLinksTest, ATraceWithAnotherNameKeepsThatNamesBytes) {
   EXPECT_TRUE(pending_.Paths().empty());
 }
 
+// The log the erases write, in the current folder.
+std::string LogText() { return ReadFileBytes(kLogFileName); }
+
+// A line of the log says that the link was left as it is; the path is
+// compared without regard to case.
+bool LogsLinkLeft(std::string log, const std::wstring& link) {
+  std::string path(link.begin(), link.end());
+  for (std::string* text : {&log, &path}) {
+    std::ranges::transform(*text, text->begin(), [](unsigned char c) { return std::tolower(c); });
+  }
+  for (size_t start = 0; start < log.size();) {
+    size_t end = std::min(log.find('\n', start), log.size());
+    const std::string_view line(log.data() + start, end - start);
+    if (line.find("left as it is:") != line.npos && line.find(path) != line.npos) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 TEST_F(NetscapeLinksTest, ATraceThatIsALinkLeavesWhatItPointsTo) {
   OutsideTree outside;
   for (const Cleaner& cleaner : cleaners_) {
@@ -136,11 +161,19 @@ TEST_F(NetscapeLinksTest, ATraceThatIsALinkLeavesWhatItPointsTo) {
       {
         UnixLink link(Trace(cleaner), outside.file());
         ASSERT_TRUE(link.made());
+        const size_t logged = LogText().size();
         const EraseOutcome outcome = Erase(cleaner, overwrite);
         EXPECT_EQ(ReadFileBytes(outside.file()), bytes);
         // A link the erase could not remove as itself still reads through.
         const bool link_left = ReadFileBytes(Trace(cleaner)) == bytes;
-        ExpectReads(cleaner, outcome, !link_left);
+        if (cleaner.fixed_name) {
+          // Still the link: it reads what its target holds now.
+          ASSERT_TRUE(WriteFileBytes(outside.file(), "changed"));
+          EXPECT_EQ(ReadFileBytes(Trace(cleaner)), "changed");
+          const std::string log = LogText().substr(logged);
+          EXPECT_TRUE(LogsLinkLeft(log, Trace(cleaner))) << log;
+        }
+        ExpectReads(cleaner, outcome, !cleaner.fixed_name && !link_left);
       }
       DeleteFileW(Trace(cleaner).c_str());
     }

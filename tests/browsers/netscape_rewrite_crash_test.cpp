@@ -4,6 +4,7 @@
 #include <random>
 #include <set>
 
+#include "cleaners/browsers/cookie_file_swap.h"
 #include "cleaners/browsers/netscape_cookies.h"
 #include "services/folder_listing.h"
 #include "tests/support/child_process.h"
@@ -19,10 +20,15 @@ std::wstring StartedEventName() {
 
 // Rewrites the file over and over, with overwriting, until it is killed. The
 // first rewrite turns the old text into the new one; the event says it began.
+// The argument: the path, "|", the event's name, "|", and "1" when the
+// volume is to have hard links.
 QE_CHILD_ROUTINE(rewrite_cookies_forever) {
   size_t bar = argument.find(L'|');
+  size_t last_bar = argument.rfind(L'|');
   std::wstring path = argument.substr(0, bar);
-  HANDLE started = OpenEventW(EVENT_MODIFY_STATE, FALSE, argument.substr(bar + 1).c_str());
+  if (argument.substr(last_bar + 1) != L"1") SetHardLinkFailureOverride(ERROR_NOT_SUPPORTED);
+  HANDLE started =
+      OpenEventW(EVENT_MODIFY_STATE, FALSE, argument.substr(bar + 1, last_bar - bar - 1).c_str());
   if (!started) return 2;
   SetEvent(started);
   for (;;) RewriteCookieFile(path.c_str(), &KeepAllButDropped, true);
@@ -51,6 +57,9 @@ std::string CookieText(bool with_dropped) {
   return text;
 }
 
+// Even rounds rewrite with hard links, odd ones as on a volume without them.
+// A kill between moving the old file aside and moving the new one in leaves
+// neither under the name; the next scan moves the new one in.
 TEST(NetscapeCookieRewrite, AKilledRewriteLeavesTheOldOrTheNewText) {
   const std::string old_text = CookieText(true);
   const std::string new_text = "# Netscape HTTP Cookie File\r\n" + CookieText(false).substr(28);
@@ -59,13 +68,16 @@ TEST(NetscapeCookieRewrite, AKilledRewriteLeavesTheOldOrTheNewText) {
   std::mt19937 random(std::random_device{}());
   int old_seen = 0;
   int new_seen = 0;
+  int cut_seen = 0;
   const ULONGLONG end = GetTickCount64() + 3000;
-  for (int round = 0; round < 3 || (round < 40 && GetTickCount64() < end); ++round) {
+  for (int round = 0; round < 6 || (round < 40 && GetTickCount64() < end); ++round) {
+    const bool hard_links = round % 2 == 0;
     ASSERT_TRUE(WriteFileBytes(path, old_text));
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, StartedEventName().c_str());
     ASSERT_NE(event, nullptr);
     ScopedHandle started(event);
-    ScopedHandle child = StartChild(L"rewrite_cookies_forever", path + L"|" + StartedEventName());
+    ScopedHandle child = StartChild(L"rewrite_cookies_forever", path + L"|" + StartedEventName() +
+                                                                    (hard_links ? L"|1" : L"|0"));
     ASSERT_TRUE(child.IsValid()) << "round " << round << ": CreateProcessW error "
                                  << GetLastError();
     ASSERT_EQ(WaitForSingleObject(started.Get(), 30000), WAIT_OBJECT_0);
@@ -76,6 +88,10 @@ TEST(NetscapeCookieRewrite, AKilledRewriteLeavesTheOldOrTheNewText) {
         static_cast<DWORD>(WAIT_TIMEOUT));
     TerminateProcess(child.Get(), 9);
     ASSERT_EQ(WaitForSingleObject(child.Get(), 30000), WAIT_OBJECT_0);
+    if (!hard_links && GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      FinishInterruptedSwap(path.c_str());
+      ++cut_seen;
+    }
     std::string text = ReadFileBytes(path);
     ASSERT_TRUE(text == old_text || text == new_text)
         << "round " << round << ": " << text.size() << " bytes";
@@ -94,6 +110,37 @@ TEST(NetscapeCookieRewrite, AKilledRewriteLeavesTheOldOrTheNewText) {
   // Both ends were met, so the kills fell before and after the move.
   RecordProperty("old", old_seen);
   RecordProperty("new", new_seen);
+  RecordProperty("cut", cut_seen);
+}
+
+// With no hard links the old file is moved aside, and the bytes it held are
+// overwritten before it goes: a handle that still holds it reads no old text.
+TEST(NetscapeCookieRewrite, WithoutHardLinksTheOldTextIsOverwrittenOnceMovedAside) {
+  TempFolder folder;
+  const std::wstring path = folder.Child(L"cookies.txt");
+  const std::string old_text = CookieText(true);
+  ASSERT_TRUE(WriteFileBytes(path, old_text));
+  ScopedHandle old_file(CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(old_file.IsValid());
+  SetHardLinkFailureOverride(ERROR_INVALID_FUNCTION);
+  CookieFileResult result = RewriteCookieFile(path.c_str(), &KeepAllButDropped, true);
+  SetHardLinkFailureOverride(0);
+  EXPECT_EQ(result.status, CookieFileStatus::kRewritten);
+  EXPECT_FALSE(result.wipeFailed) << result.error;
+  EXPECT_EQ(result.dropped.size(), 20000u);
+  EXPECT_TRUE(ReadFileBytes(path) ==
+              "# Netscape HTTP Cookie File\r\n" + CookieText(false).substr(28));
+  std::string held(old_text.size() + 1, '\0');
+  DWORD read = 0;
+  ASSERT_TRUE(
+      ReadFile(old_file.Get(), held.data(), static_cast<DWORD>(held.size()), &read, nullptr));
+  held.resize(read);
+  EXPECT_EQ(held.size(), old_text.size());
+  EXPECT_EQ(held.find(".drop1.example"), std::string::npos);
+  old_file.Reset();
+  EXPECT_TRUE(OtherFiles(folder.path() + L"\\").empty());
 }
 
 }  // namespace
