@@ -2,12 +2,12 @@
 
 #include "framework/scoped_handle.h"
 #include "services/final_path.h"
+#include "services/reparse_point.h"
 
 bool IsLinkHandle(HANDLE file, const CString& path) {
   FILE_ATTRIBUTE_TAG_INFO tag = {};
   if (GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof(tag)) &&
-      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-      (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT)) {
+      IsLinkReparsePoint(tag.FileAttributes, tag.ReparseTag)) {
     return true;
   }
   return !OpenedByOwnName(file, path);
