@@ -25,6 +25,9 @@ struct BinErase {
   // Items the shell deleted itself, their data not overwritten though asked:
   // it gives no path to their data.
   int32_t unwritten = 0;
+  // Bytes the shell's empty took of items it sizes only as a whole, deleted
+  // from several drives: no drive's own. The statistics have them too.
+  uint64_t shared_bytes = 0;
 };
 
 struct RecycleBinInfo {
@@ -32,6 +35,9 @@ struct RecycleBinInfo {
   int64_t bytes = 0;
   int64_t items = 0;
   BinErase erase;
+  // In the totals: the bytes of items the shell sizes only as a whole,
+  // deleted from several drives: no drive's own, so in no drive's bytes.
+  int64_t shared_bytes = 0;
 };
 
 // Drive root ("C:\") to its recycle bin, in ordinal order of the roots.
@@ -51,8 +57,9 @@ enum ScanBinsResult {
 };
 
 // One entry per root, counting the items of the shell's bin by the drive they
-// were deleted from; `items` null when the bin could not be listed: each bin
-// then counts as the shell counts it. The totals gain the drives whose query
+// were deleted from, and those of the drive's own bin folders the shell does
+// not list; `items` null when the bin could not be listed: each bin then
+// counts as the shell counts it. The totals gain the drives whose query
 // worked.
 int CountRecycleBins(const std::vector<CString>& roots, const std::vector<RecycleBinItem>* items,
                      RecycleBinVolumes& volumes, RecycleBinInfo& totals,
@@ -69,9 +76,13 @@ int ScanRecycleBins(RecycleBinVolumes& volumes, RecycleBinInfo& totals,
 bool EraseItemData(const std::vector<RecycleBinItem>& items, const CString& root, bool overwrite,
                    CProgressReporter* reporter, CStatsSinkBase* sink, bool* complete);
 
-// The shell's items seen in one erase of several drives and not yet counted:
-// the shell's empty of one drive may take the items of others too.
-using UncountedItems = std::vector<RecycleBinItem>;
+// What the shell's empty took in one erase of several drives and is not yet
+// counted: the empty of one drive may take the items of others too.
+struct UncountedItems {
+  std::vector<RecycleBinItem> items;
+  // The bytes of unsized items, by the root of the one drive they came from.
+  std::map<CString, int64_t> unsized_bytes;
+};
 
 // Erases the deleted files and folders of the drive's bin file by file, then
 // has the shell empty it; what that removed of the drive's items counts too,

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "cleaners/system/recycle_bin.h"
+#include "cleaners/system/recycle_bin_folders.h"
 #include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
 #include "services/file_erase.h"
@@ -16,35 +17,13 @@
 
 namespace {
 
-// Deleted items with their data at hand: each folder is one item.
-struct BinContents {
-  std::vector<CString> files;
-  std::vector<CString> folders;
-};
-
-BinContents ListBinContents(const CString& root) {
-  std::vector<CString> bins;
-  // The NT family keeps one bin per user below RECYCLER; older systems one
-  // "Recycled" folder.
-  ListSubfolders(root + L"RECYCLER", &bins, L"*");
-  bins.push_back(root + L"Recycled");
-  BinContents contents;
-  for (const CString& bin : bins) {
-    std::vector<CString> files;
-    ListFiles(bin, &files, L"*");
-    RemoveExcludedNames(&files, {L"INFO2", L"desktop.ini"});
-    contents.files.insert(contents.files.end(), files.begin(), files.end());
-    ListSubfolders(bin, &contents.folders, L"*");
-  }
-  return contents;
-}
-
 // The data of the drive's items that the shell gives a path to. Data that is
 // gone already went with the bin's folders.
 BinContents ListItemData(const std::vector<RecycleBinItem>& items, const CString& root) {
   BinContents contents;
   for (const RecycleBinItem& item : items) {
     if (item.data.IsEmpty() || !IsItemOfDrive(item, root)) continue;
+    if (!IsReachedWithoutLinks(item.data)) continue;
     DWORD attributes = GetFileAttributesW(item.data);
     if (attributes == INVALID_FILE_ATTRIBUTES) continue;
     bool folder =
@@ -93,10 +72,10 @@ bool EraseContents(const BinContents& contents, bool overwrite, CProgressReporte
 }
 
 // The bookkeeping files and the emptied folders, uncounted.
-bool SweepBinFolders(const CString& root, bool overwrite) {
+bool SweepBinFolders(const RootBins& bins, bool overwrite) {
   bool swept = true;
-  for (const wchar_t* bin : {L"Recycled", L"Recycler"}) {
-    if (!EraseTree(root + bin, L"*.*", overwrite, nullptr, nullptr)) swept = false;
+  for (const CString& folder : SweptBinFolders(bins)) {
+    if (!EraseTree(folder, L"*.*", overwrite, nullptr, nullptr)) swept = false;
   }
   return swept;
 }
@@ -136,15 +115,21 @@ std::vector<RecycleBinItem> OfDrive(const std::vector<RecycleBinItem>& items, co
 }
 
 // The bytes the shell's count of the bin lost beyond the sizes it gives of
-// what went: those of the items it gives no size for.
+// what went: those of the items it gives neither a size nor a data path for.
 int64_t UnsizedBytes(const std::vector<RecycleBinItem>& went, int64_t bytes_lost) {
   int64_t given = 0;
-  bool unsized = false;
   for (const RecycleBinItem& item : went) {
     if (item.bytes != kUnknownSize) given += item.bytes;
-    unsized = unsized || (item.data.IsEmpty() && item.bytes == kUnknownSize);
   }
-  return unsized && bytes_lost > given ? bytes_lost - given : 0;
+  return bytes_lost > given ? bytes_lost - given : 0;
+}
+
+std::vector<RecycleBinItem> TakenUnsized(const std::vector<RecycleBinItem>& went) {
+  std::vector<RecycleBinItem> taken;
+  for (const RecycleBinItem& item : UnsizedItems(went)) {
+    if (item.data.IsEmpty()) taken.push_back(item);
+  }
+  return taken;
 }
 
 // The items the shell's empty took, their data not erased by us before: one
@@ -160,26 +145,54 @@ EraseTally TakenByShell(const std::vector<RecycleBinItem>& gone, int64_t unsized
   return taken;
 }
 
+// The bytes of unsized items the empty took go with the one drive they came
+// from, counted by that drive's erase; from several drives they are no
+// drive's own.
+void KeepUnsizedBytes(const std::vector<RecycleBinItem>& went, int64_t bytes,
+                      UncountedItems* uncounted, BinErase* done) {
+  if (bytes <= 0) return;
+  CString drive = SoleDriveOf(TakenUnsized(went));
+  if (drive.IsEmpty()) {
+    done->shared_bytes += static_cast<uint64_t>(bytes);
+  } else {
+    uncounted->unsized_bytes[drive] += bytes;
+  }
+}
+
+int64_t TakeUnsizedBytes(const CString& root, UncountedItems* uncounted) {
+  CString drive = root;
+  drive.MakeUpper();
+  auto found = uncounted->unsized_bytes.find(drive);
+  if (found == uncounted->unsized_bytes.end()) return 0;
+  int64_t bytes = found->second;
+  uncounted->unsized_bytes.erase(found);
+  return bytes;
+}
+
 // Empties the drive's bin through the shell and counts what went of the
 // drive's items, now or by an earlier empty. False when it failed or the
 // shell still lists items of the drive.
 bool EmptyAndCount(const CString& root, const std::vector<RecycleBinItem>& before, bool overwrite,
                    CStatsSinkBase* sink, BinErase* done, UncountedItems* uncounted) {
   // Items not seen before join the uncounted ones.
-  for (const RecycleBinItem& item : Gone(before, *uncounted)) uncounted->push_back(item);
+  for (const RecycleBinItem& item : Gone(before, uncounted->items)) {
+    uncounted->items.push_back(item);
+  }
   RecycleBinInfo counted_before, counted_after;
   bool counted = QueryRecycleBin(&counted_before, root);
   if (!EmptyShellBin(root)) return false;
   counted = QueryRecycleBin(&counted_after, root) && counted;
   std::vector<RecycleBinItem> after;
   if (!ListRecycleBinItems(&after)) return false;
-  // The bytes the shell gives no item for go with the drive whose empty took
-  // them; each item counts with the drive it was deleted from.
-  int64_t unsized_bytes =
-      counted ? UnsizedBytes(Gone(before, after), counted_before.bytes - counted_after.bytes) : 0;
-  std::vector<RecycleBinItem> gone = OfDrive(Gone(*uncounted, after), root);
-  *uncounted = Gone(*uncounted, gone);
-  EraseTally taken = TakenByShell(gone, unsized_bytes);
+  std::vector<RecycleBinItem> went = Gone(before, after);
+  if (counted && !TakenUnsized(went).empty()) {
+    KeepUnsizedBytes(went, UnsizedBytes(went, counted_before.bytes - counted_after.bytes),
+                     uncounted, done);
+  }
+  // Each item counts with the drive it was deleted from.
+  std::vector<RecycleBinItem> gone = OfDrive(Gone(uncounted->items, after), root);
+  uncounted->items = Gone(uncounted->items, gone);
+  EraseTally taken = TakenByShell(gone, TakeUnsizedBytes(root, uncounted));
   sink->AddErased(taken);
   if (overwrite) done->unwritten += taken.count;
   if (OfDrive(after, root).empty()) return true;
@@ -203,9 +216,10 @@ bool CleanRecycleBin(const CString& root, bool overwrite, CProgressReporter* rep
   *done = BinErase{};
   CStatsAccumulator tally(sink);
   bool complete = true;
-  bool finished = EraseContents(ListBinContents(root), overwrite, reporter, &tally, &complete);
+  RootBins bins = FindRootBins(root);
+  bool finished = EraseContents(ListBinContents(bins), overwrite, reporter, &tally, &complete);
   if (finished) {
-    complete = SweepBinFolders(root, overwrite) && complete;
+    complete = SweepBinFolders(bins, overwrite) && complete;
     std::vector<RecycleBinItem> items;
     complete = ListRecycleBinItems(&items) && complete;
     finished = EraseItemData(items, root, overwrite, reporter, &tally, &complete);
@@ -214,5 +228,7 @@ bool CleanRecycleBin(const CString& root, bool overwrite, CProgressReporter* rep
     }
   }
   done->erased = tally.erased;
+  // Counted by no drive, but erased.
+  if (sink && done->shared_bytes > 0) sink->AddErased({0, done->shared_bytes});
   return finished && complete;
 }

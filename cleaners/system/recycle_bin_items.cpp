@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cleaners/system/com_scope.h"
 #include "cleaners/system/shell_folder.h"
@@ -117,10 +118,20 @@ bool ListShellItems(std::vector<RecycleBinItem>* items) {
   return next == S_FALSE;
 }
 
+RecycleBinListing& ListingOverride() {
+  static RecycleBinListing listing;
+  return listing;
+}
+
 }  // namespace
 
+void SetRecycleBinListingOverride(RecycleBinListing listing) {
+  ListingOverride() = std::move(listing);
+}
+
 bool ListRecycleBinItems(std::vector<RecycleBinItem>* items) {
-  if (ListShellItems(items)) return true;
+  const RecycleBinListing& listing = ListingOverride();
+  if (listing ? listing(items) : ListShellItems(items)) return true;
   Log(L"%s", L"Unable to list the items of the recycle bin\n");
   return false;
 }
@@ -128,6 +139,24 @@ bool ListRecycleBinItems(std::vector<RecycleBinItem>* items) {
 bool IsItemOfDrive(const RecycleBinItem& item, const CString& root) {
   const std::wstring& location = item.location.str();
   return SameDrive(item.location, root) && (location.size() == 2 || location[2] == L'\\');
+}
+
+CString SoleDriveOf(const std::vector<RecycleBinItem>& items) {
+  if (items.empty() || !IsItemOfDrive(items[0], items[0].location)) return CString();
+  CString root = items[0].location.Left(2) + L"\\";
+  root.MakeUpper();
+  for (const RecycleBinItem& item : items) {
+    if (!IsItemOfDrive(item, root)) return CString();
+  }
+  return root;
+}
+
+std::vector<RecycleBinItem> UnsizedItems(const std::vector<RecycleBinItem>& items) {
+  std::vector<RecycleBinItem> unsized;
+  for (const RecycleBinItem& item : items) {
+    if (item.bytes == kUnknownSize) unsized.push_back(item);
+  }
+  return unsized;
 }
 
 bool IsPathInsideBin(const CString& path) {

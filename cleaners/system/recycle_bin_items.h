@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/cstring.h"
@@ -24,8 +25,20 @@ struct RecycleBinItem {
 // the bin cannot be listed.
 bool ListRecycleBinItems(std::vector<RecycleBinItem>* items);
 
+// A listing that ListRecycleBinItems gives in place of the shell's (tests
+// give items whose data path they know); an empty one puts the shell's back.
+using RecycleBinListing = std::function<bool(std::vector<RecycleBinItem>*)>;
+void SetRecycleBinListingOverride(RecycleBinListing listing);
+
 // True when the item was deleted from the drive of `root` ("C:\").
 bool IsItemOfDrive(const RecycleBinItem& item, const CString& root);
+
+// The root ("C:\\", upper case) of the drive every item was deleted from;
+// empty when there is no item or they come from several drives.
+CString SoleDriveOf(const std::vector<RecycleBinItem>& items);
+
+// The items the shell gives no size for.
+std::vector<RecycleBinItem> UnsizedItems(const std::vector<RecycleBinItem>& items);
 
 // True when `path` lies inside a recycle bin folder of its drive root
 // ("$Recycle.Bin", "RECYCLER", "Recycled" or "Recycler").

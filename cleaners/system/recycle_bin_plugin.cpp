@@ -1,5 +1,6 @@
 #include "cleaners/system/recycle_bin_plugin.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/progress_reporter.h"
@@ -76,17 +77,24 @@ CString CRecycleBinPlugin::RenderPage(const wchar_t* page, const wchar_t* row, c
                                       bool report) const {
   CString row_text = LoadTextFileUtf8(GetHtmlFolder() + row);
   CString rows;
-  // The report shows what the erase counted, as the statistics do; the
-  // details what the scan found.
+  // The report's rows count what the erase took of what the scan found, so
+  // that they agree with the details; what it took beyond that has a line
+  // of its own. The statistics count both.
   RecycleBinInfo sum = report ? RecycleBinInfo{} : totals;
+  RecycleBinInfo beyond;
   int64_t unwritten_items = 0;
   for (const auto& [root, bin] : volumes) {
     if (report && bin.status == kBinFound) continue;
-    int64_t bytes = report ? static_cast<int64_t>(bin.erase.erased.bytes) : bin.bytes;
-    int64_t items = report ? bin.erase.erased.count : bin.items;
+    int64_t bytes = bin.bytes;
+    int64_t items = bin.items;
     if (report) {
+      bytes = std::min(static_cast<int64_t>(bin.erase.erased.bytes), bin.bytes);
+      items = std::min<int64_t>(bin.erase.erased.count, bin.items);
+      beyond.bytes += static_cast<int64_t>(bin.erase.erased.bytes) - bytes;
+      beyond.items += bin.erase.erased.count - items;
       sum.bytes += bytes;
       sum.items += items;
+      sum.shared_bytes += static_cast<int64_t>(bin.erase.shared_bytes);
       unwritten_items += bin.erase.unwritten;
     }
     rows += FillPlaceholders(row_text,
@@ -95,6 +103,7 @@ CString CRecycleBinPlugin::RenderPage(const wchar_t* page, const wchar_t* row, c
                               {L"#numel#", Number(items)},
                               {L"#result#", bin.status == kBinErased ? resErased : resError}});
   }
+  if (report) sum.bytes += sum.shared_bytes;
   // The report fills no icon: "#icon#" stands for itself there.
   CString icon = report ? CString(L"#icon#")
                         : LoadTextFileUtf8(totals.items ? L"html\\common\\noicon.html"
@@ -102,14 +111,19 @@ CString CRecycleBinPlugin::RenderPage(const wchar_t* page, const wchar_t* row, c
   CString total_text = FillPlaceholders(
       LoadTextFileUtf8(GetHtmlFolder() + total),
       {{L"#size#", Size(sum.bytes)}, {L"#numel#", Number(sum.items)}, {L"#icon#", icon}});
-  CString unwritten;
-  if (unwritten_items > 0) {
-    unwritten = FillPlaceholders(LoadTextFileUtf8(GetHtmlFolder() + L"notoverwritten.html"),
-                                 {{L"#numel#", Number(unwritten_items)}});
-  }
   return FillPlaceholders(
       LoadTextFileUtf8(GetHtmlFolder() + page),
-      {{L"#volumes#", rows}, {L"#total#", total_text}, {L"#notoverwritten#", unwritten}});
+      {{L"#volumes#", rows},
+       {L"#total#", total_text},
+       {L"#shared#", Line(L"sharedsize.html", 0, sum.shared_bytes)},
+       {L"#beyondscan#", Line(L"beyondscan.html", beyond.items, beyond.bytes)},
+       {L"#notoverwritten#", Line(L"notoverwritten.html", unwritten_items, 0)}});
+}
+
+CString CRecycleBinPlugin::Line(const wchar_t* fragment, int64_t items, int64_t bytes) const {
+  if (items <= 0 && bytes <= 0) return CString();
+  return FillPlaceholders(LoadTextFileUtf8(GetHtmlFolder() + fragment),
+                          {{L"#numel#", Number(items)}, {L"#size#", Size(bytes)}});
 }
 
 int CRecycleBinPlugin::RenderDetails(ElementRef element) {

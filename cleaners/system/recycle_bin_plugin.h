@@ -26,4 +26,6 @@ class CRecycleBinPlugin : public CPlugin {
   void ReadOverwriteOption();
   CString RenderPage(const wchar_t* page, const wchar_t* row, const wchar_t* total,
                      bool report) const;
+  // The fragment with its numbers, or nothing when both are 0.
+  CString Line(const wchar_t* fragment, int64_t items, int64_t bytes) const;
 };

@@ -6,8 +6,11 @@
 #include <cwchar>
 
 #include "cleaners/system/recycle_bin.h"
+#include "cleaners/system/recycle_bin_folders.h"
 #include "cleaners/system/recycle_bin_items.h"
 #include "engine/progress_reporter.h"
+#include "services/file_readers.h"
+#include "services/file_sets.h"
 #include "services/log.h"
 
 namespace {
@@ -16,10 +19,12 @@ constexpr DWORD kDriveListChars = 1024;
 
 // The items deleted from the drive, with the sizes the shell gives. The
 // bytes of those it gives none for are what its count of the bin holds beyond
-// the sizes it gives: a bin that serves several drives (its count then takes
-// in more than the drive's items) is counted with the first of them only.
+// the sizes it gives: the drive's when the bin is its own or those items all
+// come from it; otherwise no drive's own, and they go to the totals' shared
+// bytes once.
 RecycleBinInfo CountDriveItems(const std::vector<RecycleBinItem>& items, const CString& root,
-                               const RecycleBinInfo& shell, bool* shared_bytes_counted) {
+                               const RecycleBinInfo& shell, RecycleBinInfo& totals,
+                               bool* shared_bytes_counted) {
   RecycleBinInfo count;
   int64_t given = 0;
   bool unsized = false;
@@ -27,15 +32,53 @@ RecycleBinInfo CountDriveItems(const std::vector<RecycleBinItem>& items, const C
     bool sized = item.bytes != kUnknownSize;
     if (sized) given += item.bytes;
     if (!IsItemOfDrive(item, root)) continue;
+    // Data behind a link is no item of the drive's bin.
+    if (!item.data.IsEmpty() && !IsReachedWithoutLinks(item.data)) continue;
     ++count.items;
     if (sized) count.bytes += item.bytes;
     unsized = unsized || !sized;
   }
   if (!unsized) return count;
-  bool own_bin = shell.items == count.items;
-  if (!own_bin && *shared_bytes_counted) return count;
-  if (!own_bin) *shared_bytes_counted = true;
-  count.bytes += std::max<int64_t>(0, shell.bytes - (own_bin ? count.bytes : given));
+  if (shell.items == count.items) {
+    count.bytes += std::max<int64_t>(0, shell.bytes - count.bytes);
+    return count;
+  }
+  int64_t unsized_bytes = std::max<int64_t>(0, shell.bytes - given);
+  if (SoleDriveOf(UnsizedItems(items)).CompareNoCase(root) == 0) {
+    count.bytes += unsized_bytes;
+  } else if (!*shared_bytes_counted) {
+    *shared_bytes_counted = true;
+    totals.shared_bytes += unsized_bytes;
+  }
+  return count;
+}
+
+bool IsDataOfAnItem(const CString& path, const std::vector<RecycleBinItem>& items) {
+  return std::any_of(items.begin(), items.end(), [&](const RecycleBinItem& item) {
+    return !item.data.IsEmpty() && item.data.CompareNoCase(path) == 0;
+  });
+}
+
+// The deleted items of the drive's own bin folders that the shell does not
+// list: each file one item, each folder one with the bytes of its files.
+RecycleBinInfo CountBinFolders(const CString& root, const std::vector<RecycleBinItem>& items) {
+  BinContents contents = ListBinContents(FindRootBins(root));
+  RecycleBinInfo count;
+  for (const CString& file : contents.files) {
+    if (IsDataOfAnItem(file, items)) continue;
+    uint64_t size = 0;
+    GetFileSizeByPath(file, &size);
+    ++count.items;
+    count.bytes += static_cast<int64_t>(size);
+  }
+  for (const CString& folder : contents.folders) {
+    if (IsDataOfAnItem(folder, items)) continue;
+    int32_t files = 0;
+    uint64_t bytes = 0;
+    CountFilesRecursive(folder, {}, {}, L"*", false, &files, &bytes, nullptr);
+    ++count.items;
+    count.bytes += static_cast<int64_t>(bytes);
+  }
   return count;
 }
 
@@ -85,7 +128,10 @@ int CountRecycleBins(const std::vector<CString>& roots, const std::vector<Recycl
     if (!QueryRecycleBin(&info, root)) {
       info.status = kBinQueryFailed;
     } else if (items) {
-      info = CountDriveItems(*items, root, info, &shared_bytes_counted);
+      info = CountDriveItems(*items, root, info, totals, &shared_bytes_counted);
+      RecycleBinInfo own = CountBinFolders(root, *items);
+      info.items += own.items;
+      info.bytes += own.bytes;
     }
     if (info.status != kBinQueryFailed) {
       totals.bytes += info.bytes;
@@ -93,6 +139,7 @@ int CountRecycleBins(const std::vector<CString>& roots, const std::vector<Recycl
     }
     volumes[root] = info;
   }
+  totals.bytes += totals.shared_bytes;
   return kBinsScanned;
 }
 

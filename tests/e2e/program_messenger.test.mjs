@@ -84,8 +84,10 @@ test('the recycle bin details show one row per fixed drive', async () => {
   await showCleaner('RecycleBin', 'C:\\');
   const rows = main.locator('#RecycleBinRows tr');
   const first = (await rows.nth(1).locator('td').allInnerTexts()).join('|');
-  // The shell's count for C: (its three trashed files) and the bin's own files.
-  assert.match(first, /^C:\\\|.*\|3$/, first);
+  // The shell's items trashed from C: and the files of the bin's own folders,
+  // as the report counts them.
+  assert.equal(first.split('|')[0], 'C:\\', first);
+  assert.equal(first.split('|')[2], String(kRecyclerFiles + kTrashFiles), first);
   await saveScreenshot(page, 'messenger-2-recycle-bin-details');
 });
 

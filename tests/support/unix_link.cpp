@@ -28,7 +28,8 @@ std::wstring UnixPath(const std::wstring& path) {
 std::wstring UnixPathOfName(const std::wstring& path) {
   size_t slash = path.rfind(L'\\');
   if (slash == std::wstring::npos) return {};
-  std::wstring folder = UnixPath(path.substr(0, slash));
+  // A drive root keeps its backslash: "C:" alone is the drive's current folder.
+  std::wstring folder = UnixPath(path.substr(0, slash == 2 ? 3 : slash));
   return folder.empty() ? folder : folder + L"/" + path.substr(slash + 1);
 }
 

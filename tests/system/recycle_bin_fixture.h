@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cleaners/system/recycle_bin_items.h"
 #include "cleaners/system/recycle_bin_plugin.h"
 #include "tests/support/temp_folder.h"
 #include "tests/system/cleaner_test.h"
@@ -58,6 +60,34 @@ class RecycleBinTest : public CleanerTest<TestedRecycleBinPlugin> {
 
   TempFolder files_;
 };
+
+// The shell's items in place of the shell's listing, each listed while its
+// data is there: the tests know where that data is.
+class ListedItems {
+ public:
+  explicit ListedItems(std::vector<RecycleBinItem> items) : items_(std::move(items)) {
+    SetRecycleBinListingOverride([this](std::vector<RecycleBinItem>* listed) {
+      for (const RecycleBinItem& item : items_) {
+        if (GetFileAttributesW(item.data) != INVALID_FILE_ATTRIBUTES) listed->push_back(item);
+      }
+      return true;
+    });
+  }
+  ~ListedItems() { SetRecycleBinListingOverride({}); }
+  ListedItems(const ListedItems&) = delete;
+  ListedItems& operator=(const ListedItems&) = delete;
+
+ private:
+  std::vector<RecycleBinItem> items_;
+};
+
+inline RecycleBinItem BinItem(const wchar_t* location, const std::wstring& data) {
+  RecycleBinItem item;
+  item.location = location;
+  item.data = data;
+  item.key = item.data;
+  return item;
+}
 
 // The log goes to the current folder: one of the test's own.
 class LogHere {

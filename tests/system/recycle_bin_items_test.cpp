@@ -72,11 +72,7 @@ class BinItemDataTest : public RecycleBinTest {
   }
 
   RecycleBinItem Item(const wchar_t* location, const std::wstring& data) {
-    RecycleBinItem item;
-    item.location = location;
-    item.data = kBin + data;
-    item.key = item.data;
-    return item;
+    return BinItem(location, kBin + data);
   }
 
   const std::wstring kBin = L"C:\\$Recycle.Bin\\S-1-5-21-1000\\";
@@ -120,6 +116,30 @@ TEST_F(BinItemDataTest, TheDataOfEachItemOfTheDriveIsErasedAndCountedOnce) {
   }
   EXPECT_EQ(ReadFileBytes(kBin + L"$RKEEP.txt"), std::string(9, 'h'));
   EXPECT_EQ(ReadFileBytes(files_.Child(L"kept.txt")), kept);
+}
+
+// The shell gives the path of an item's data: the clean overwrites it before
+// the shell empties the bin.
+TEST_F(BinItemDataTest, TheCleanOverwritesTheShellsItemsBeforeTheEmpty) {
+  const std::wstring data = kBin + L"$RAB12.txt";
+  ASSERT_TRUE(WriteFixtureFile(data, 4096));
+  ScopedHandle reader(CreateFileW(data.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(reader.IsValid());
+  ListedItems listed({Item(L"C:\\docs", L"$RAB12.txt")});
+  RecordingSink sink;
+  // The reader keeps the deleted file's name till it lets go, so the item
+  // stays listed: the clean's result does not tell here.
+  CleanRecycleBin(L"C:\\", true, nullptr, &sink);
+  std::string seen(4096, '\0');
+  DWORD read = 0;
+  ASSERT_TRUE(ReadFile(reader.Get(), seen.data(), 4096, &read, nullptr));
+  reader.Reset();
+  EXPECT_NE(seen, std::string(4096, 'h'));
+  EXPECT_EQ(GetFileAttributesW(data.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(sink.ErasedTotal().count, 1);
+  EXPECT_EQ(sink.ErasedTotal().bytes, 4096u);
 }
 
 TEST_F(RecycleBinTest, TheReportCountsWhatTheStatisticsCount) {

@@ -1,0 +1,171 @@
+// The whole program erasing with overwriting where links stand at the places
+// its cleaners are given or find. A link at a drive root is anyone's:
+// C:\Recycled leads to someone's documents, which keep every byte. The user's own moved
+// folders are followed: a Firefox profile, a Mozilla cache and a messenger
+// account folder moved elsewhere and left as folder links lose their traces.
+// A cookies.txt that is a file link is left as it is, link and target, and
+// its sites are reported Failed.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  lstat, mkdir, readdir, readFile, readlink, rename, rm, stat, symlink, writeFile,
+} from 'node:fs/promises';
+import { join } from 'node:path';
+import {
+  endProgram, probe, resetRegistry, saveScreenshot, startProgramWithView, tickOnly, waitFor,
+} from './program.mjs';
+
+const kRunTimeout = 120000;
+const kTag = `o${process.pid}`;
+const prefix = () => process.env.QE_WINEPREFIX;
+const driveC = (...parts) => join(prefix(), 'drive_c', ...parts);
+// The test's own folder: the messenger fixture and everything moved or linked to.
+const kFolder = `qe-links-owner-${kTag}`;
+const own = (...parts) => driveC(kFolder, ...parts);
+const wineOwn = (relative) => `C:\\${kFolder}\\${relative}`;
+
+const kDocuments = { 'thesis.txt': 'a thesis, years of work\n'.repeat(50),
+  'sub/photo.jpg': 'not really a photo\n'.repeat(80) };
+const kLinkedSite = 'linked.owner.example';
+const kLinkedCookies =
+    `# Netscape HTTP Cookie File\n.${kLinkedSite}\tTRUE\t/\tFALSE\t0\tl\t1\n`;
+
+let program;
+let opened;
+let page;
+let main;
+let appData;
+
+const button = (cid) => main.locator(`[cid="${cid}"]`).first();
+const exists = (path) => stat(path).then(() => true, () => false);
+
+// The user's Application Data folder, where the probe made the Mozilla and
+// Firefox profiles.
+async function findAppData() {
+  const users = driveC('users');
+  for (const user of await readdir(users)) {
+    const path = join(users, user, 'AppData', 'Roaming');
+    if (await exists(join(path, 'Mozilla'))) return path;
+  }
+  throw new Error('no Application Data folder holds the Mozilla profiles');
+}
+
+// The probe's profiles (probe_netscape.cpp) and the messenger fixture's ICQ
+// Pro account folder, each with the place it is moved to.
+const moved = () => [
+  { link: join(appData, 'Mozilla', 'Firefox', 'Profiles', 'e2e.default'),
+    to: own('moved', 'firefox-profile') },
+  { link: join(appData, 'Mozilla', 'Profiles', 'default', 'e2e.slt', 'Cache'),
+    to: own('moved', 'mozilla-cache') },
+  { link: own('messenger', 'icq', '2003b', 'u1'), to: own('moved', 'icq-account') },
+];
+const recycled = () => driveC('Recycled');
+const cookiesLink = () => driveC('qe-e2e-netscape4', 'Users', 'default', 'cookies.txt');
+const cookiesTarget = () => own('moved', 'linked-cookies.txt');
+
+async function makeLinks() {
+  for (const [name, text] of Object.entries(kDocuments)) {
+    await mkdir(join(own('documents', name), '..'), { recursive: true });
+    await writeFile(own('documents', name), text);
+  }
+  await rm(recycled(), { recursive: true, force: true });
+  await symlink(own('documents'), recycled());
+  for (const { link, to } of moved()) {
+    await mkdir(join(to, '..'), { recursive: true });
+    await rename(link, to);
+    await symlink(to, link);
+  }
+  await writeFile(cookiesTarget(), kLinkedCookies);
+  await rm(cookiesLink(), { force: true });
+  await symlink(cookiesTarget(), cookiesLink());
+}
+
+async function removeLinks() {
+  for (const path of [recycled(), cookiesLink(), ...(appData ? moved() : []).map((m) => m.link)]) {
+    const entry = await lstat(path).catch(() => null);
+    if (entry?.isSymbolicLink()) await rm(path, { force: true });
+  }
+}
+
+async function eraseWithOverwriting() {
+  await button('btn_settings').click();
+  await button('btn_clean').waitFor();
+  const box = main.locator('#SettingsArea [cid="cbOptOw"]');
+  if (!await box.isChecked()) await box.click();
+  await waitFor(() => box.isChecked(), 'the overwrite option');
+  await button('btn_clean').click();
+  await button('btn_finish').waitFor({ timeout: kRunTimeout });
+}
+
+async function reportRow(id, text) {
+  await main.locator(`#pluginname[pluginid="${id}"]`).click();
+  const row = main.locator('#DetailsArea tr', { hasText: text });
+  await row.first().waitFor();
+  return row.first().innerText();
+}
+
+before(async () => {
+  await resetRegistry({ Run: 'manually' });
+  await rm(own(), { recursive: true, force: true });
+  await mkdir(own(), { recursive: true });
+  assert.equal(await probe('netscape-clean'), 'clean');
+  assert.equal(await probe('netscape-seed'), 'seeded');
+  assert.equal(await probe('history-home', kTag, wineOwn('messenger'), wineOwn('messenger.txt')),
+      '4');
+  await tickOnly('NetscapeHistory', 'NetscapeCookies', 'NetscapeFileCache', 'MessageHistory',
+      'RecycleBin');
+  appData = await findAppData();
+  await makeLinks();
+});
+
+after(async () => {
+  await endProgram(program, opened);
+  // The links go first: no clean-up below may follow one.
+  await removeLinks();
+  await probe('netscape-clean');
+  await probe('history-home-clear', kTag);
+  await rm(own(), { recursive: true, force: true });
+  await resetRegistry();
+});
+
+test('an erase with overwriting follows the user\'s own links and no other', async () => {
+  ({ program, opened, page, main } = await startProgramWithView());
+  await main.locator('#ScanNowButton [cid="btn_scan"]').click();
+  await button('btn_settings').waitFor({ timeout: kRunTimeout });
+  await eraseWithOverwriting();
+  await saveScreenshot(page, 'links-owner-erased');
+  const cookieRow = await reportRow('NetscapeCookies', kLinkedSite);
+  await saveScreenshot(page, 'links-owner-cookies-report');
+  await endProgram(program, opened);
+  program = null;
+  opened = null;
+
+  const wrong = [];
+  // Nothing through the link at the drive root.
+  for (const [name, text] of Object.entries(kDocuments)) {
+    if (await readFile(own('documents', name), 'utf8').catch(() => null) !== text) {
+      wrong.push(`documents/${name} changed or gone`);
+    }
+  }
+  if (!(await lstat(recycled()).catch(() => null))?.isSymbolicLink()) {
+    wrong.push('the link C:\\Recycled went');
+  }
+  // The traces in the user's moved folders are gone.
+  const [profile, cache, account] = moved().map((m) => m.to);
+  if (await exists(join(profile, 'history.dat'))) wrong.push('the moved profile\'s history stayed');
+  const cookies = await readFile(join(profile, 'cookies.txt'), 'utf8').catch(() => '');
+  if (cookies.includes('netscape.example')) wrong.push('the moved profile\'s cookies stayed');
+  if (await exists(join(cache, 'one'))) wrong.push('the moved cache\'s file stayed');
+  if (await exists(join(account, 'messages.dat'))) {
+    wrong.push('the moved account\'s history stayed');
+  }
+  // The linked cookies.txt and its target are as they were.
+  if (await readlink(cookiesLink()).catch(() => null) !== cookiesTarget()) {
+    wrong.push('the cookies.txt link changed');
+  }
+  if (await readFile(cookiesTarget(), 'utf8').catch(() => null) !== kLinkedCookies) {
+    wrong.push('the linked cookies changed');
+  }
+  assert.deepEqual(wrong, []);
+  assert.match(cookieRow, /Failed/, cookieRow);
+});
