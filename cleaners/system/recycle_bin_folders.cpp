@@ -7,12 +7,9 @@
 #include "services/folder_listing.h"
 #include "services/log.h"
 #include "services/path_list.h"
+#include "services/reparse_point.h"
 
 namespace {
-
-bool IsLinkTag(DWORD tag) {
-  return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT;
-}
 
 // The entry of the name in its folder, never followed; false when missing.
 bool FindEntry(const CString& path, WIN32_FIND_DATAW* found) {
@@ -30,9 +27,9 @@ bool StandsAtItsName(const CString& folder) {
 
 bool IsRealFolderEntry(const CString& folder, const WIN32_FIND_DATAW& entry) {
   if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  bool tagged =
-      (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLinkTag(entry.dwReserved0);
-  if (!tagged && StandsAtItsName(folder)) return true;
+  if (!IsLinkReparsePoint(entry.dwFileAttributes, entry.dwReserved0) && StandsAtItsName(folder)) {
+    return true;
+  }
   Log(L"Left %s alone: a recycle bin folder that is a link is never followed\n",
       folder.GetString());
   return false;
