@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A list file in any form reads again as the same text once written out.
   const ListFileText read =
       DecodeListFile(std::string_view(reinterpret_cast<const char*>(data), size));
-  const ListFileText written = DecodeListFile(EncodeListFile(read.text, read.form));
+  const ListFileText written = DecodeListFile(*EncodeListFile(read.text, read.form));
   if (!written.exact || written.text != read.text || written.form != read.form) __builtin_trap();
 
   std::wstring text(data, data + size);  // one character per byte

@@ -40,6 +40,42 @@ TEST(ListFileText, BytesThatDoNotFitTheirFormAreNotExact) {
   }
 }
 
+// A stand-in for the system's ANSI code page: Latin-1, one byte a character.
+std::wstring Latin1ToText(std::string_view bytes) {
+  std::wstring text;
+  for (char byte : bytes) text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(byte)));
+  return text;
+}
+
+std::optional<std::string> TextToLatin1(std::wstring_view text) {
+  std::string bytes;
+  for (wchar_t ch : text) {
+    if (static_cast<unsigned>(ch) > 0xFF) return std::nullopt;
+    bytes.push_back(static_cast<char>(ch));
+  }
+  return bytes;
+}
+
+constexpr AnsiCodePage kLatin1 = {&Latin1ToText, &TextToLatin1};
+
+TEST(ListFileText, BytesThatAreNoUtf8AndHaveNoMarkAreReadExactlyInTheAnsiCodePage) {
+  const std::string bytes = "keep.example\r\nm\xFCnchen.example\r\n";
+  ListFileText read = DecodeListFile(bytes, &kLatin1);
+  EXPECT_EQ(read.form, ListFileForm::kAnsi);
+  EXPECT_TRUE(read.exact);
+  EXPECT_EQ(read.text, L"keep.example\r\nm\u00FCnchen.example\r\n");
+  EXPECT_EQ(EncodeListFile(read.text + L"new.example\r\n", read.form, &kLatin1),
+            bytes + "new.example\r\n");
+  // UTF-8 stays UTF-8; a mark keeps its form, valid or not.
+  EXPECT_EQ(DecodeListFile("m\xC3\xBCnchen.example\r\n", &kLatin1).form, ListFileForm::kUtf8);
+  ListFileText marked = DecodeListFile("\xEF\xBB\xBF\xC3(\n", &kLatin1);
+  EXPECT_EQ(marked.form, ListFileForm::kUtf8Mark);
+  EXPECT_FALSE(marked.exact);
+  // A character the code page lacks cannot be written in it.
+  EXPECT_EQ(EncodeListFile(L"\u0100.example\r\n", ListFileForm::kAnsi, &kLatin1), std::nullopt);
+  EXPECT_EQ(EncodeListFile(L"a.example\r\n", ListFileForm::kAnsi), std::nullopt);
+}
+
 TEST(ListFileText, NewTextGoesOutInTheFormAskedFor) {
   EXPECT_EQ(EncodeListFile(L"n\u00FC\r\n", ListFileForm::kUtf8), "n\xC3\xBC\r\n");
   EXPECT_EQ(EncodeListFile(L"n\r\n", ListFileForm::kUtf8Mark), "\xEF\xBB\xBFn\r\n");
