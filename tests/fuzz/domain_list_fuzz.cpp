@@ -2,18 +2,48 @@
 // names from a download, and a list written out reads back the same.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cleaners/browsers/domain_lines.h"
 #include "cleaners/browsers/list_file_text.h"
 
+namespace {
+
+// A stand-in for the system's ANSI code page: Latin-1, one byte a character.
+std::wstring Latin1ToText(std::string_view bytes) {
+  std::wstring text;
+  for (char byte : bytes) text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(byte)));
+  return text;
+}
+
+std::optional<std::string> TextToLatin1(std::wstring_view text) {
+  std::string bytes;
+  for (wchar_t ch : text) {
+    if (static_cast<unsigned>(ch) > 0xFF) return std::nullopt;
+    bytes.push_back(static_cast<char>(ch));
+  }
+  return bytes;
+}
+
+constexpr AnsiCodePage kLatin1 = {&Latin1ToText, &TextToLatin1};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A list file in any form reads again as the same text once written out.
-  const ListFileText read =
-      DecodeListFile(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const ListFileText read = DecodeListFile(bytes);
   const ListFileText written = DecodeListFile(*EncodeListFile(read.text, read.form));
   if (!written.exact || written.text != read.text || written.form != read.form) __builtin_trap();
+  // With a code page that takes every byte, a file without a mark is always
+  // read exactly, in UTF-8 or in that page.
+  const ListFileText ansi = DecodeListFile(bytes, &kLatin1);
+  const bool marked = ansi.form != ListFileForm::kUtf8 && ansi.form != ListFileForm::kAnsi;
+  if (!marked && (!ansi.exact || *EncodeListFile(ansi.text, ansi.form, &kLatin1) != bytes)) {
+    __builtin_trap();
+  }
 
   std::wstring text(data, data + size);  // one character per byte
   DomainLines downloaded;
