@@ -8,28 +8,7 @@
 
 #include "cleaners/browsers/domain_lines.h"
 #include "cleaners/browsers/list_file_text.h"
-
-namespace {
-
-// A stand-in for the system's ANSI code page: Latin-1, one byte a character.
-std::wstring Latin1ToText(std::string_view bytes) {
-  std::wstring text;
-  for (char byte : bytes) text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(byte)));
-  return text;
-}
-
-std::optional<std::string> TextToLatin1(std::wstring_view text) {
-  std::string bytes;
-  for (wchar_t ch : text) {
-    if (static_cast<unsigned>(ch) > 0xFF) return std::nullopt;
-    bytes.push_back(static_cast<char>(ch));
-  }
-  return bytes;
-}
-
-constexpr AnsiCodePage kLatin1 = {&Latin1ToText, &TextToLatin1};
-
-}  // namespace
+#include "tests/support/latin1_code_page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A list file in any form reads again as the same text once written out.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/latin1_code_page.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -39,24 +41,6 @@ TEST(ListFileText, BytesThatDoNotFitTheirFormAreNotExact) {
     EXPECT_NE(read.text.find(L'\uFFFD'), std::wstring::npos) << bytes;
   }
 }
-
-// A stand-in for the system's ANSI code page: Latin-1, one byte a character.
-std::wstring Latin1ToText(std::string_view bytes) {
-  std::wstring text;
-  for (char byte : bytes) text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(byte)));
-  return text;
-}
-
-std::optional<std::string> TextToLatin1(std::wstring_view text) {
-  std::string bytes;
-  for (wchar_t ch : text) {
-    if (static_cast<unsigned>(ch) > 0xFF) return std::nullopt;
-    bytes.push_back(static_cast<char>(ch));
-  }
-  return bytes;
-}
-
-constexpr AnsiCodePage kLatin1 = {&Latin1ToText, &TextToLatin1};
 
 TEST(ListFileText, BytesThatAreNoUtf8AndHaveNoMarkAreReadExactlyInTheAnsiCodePage) {
   const std::string bytes = "keep.example\r\nm\xFCnchen.example\r\n";
