@@ -28,6 +28,12 @@ bool CanOpenForReading(const std::wstring& path) {
   return file.IsValid();
 }
 
+// Windows refuses to move a file over a read-only one; Wine 8 does not.
+bool IsReadOnlyFile(const CString& path) {
+  const DWORD attributes = GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 }  // namespace
 
 CDomainList::CDomainList(const wchar_t* path) {
@@ -74,7 +80,8 @@ bool CDomainList::SaveIfChanged() { return !changed || Save(nullptr); }
 bool CDomainList::Write() {
   std::optional<std::string> bytes =
       EncodeListFile(FormatDomainLines(lines, L"\r\n"), form, &SystemAnsiCodePage());
-  if (!bytes || !ReplaceFileContents(GetProgramPath(filePath.c_str()), *bytes)) return false;
+  const CString path = GetProgramPath(filePath.c_str());
+  if (!bytes || IsReadOnlyFile(path) || !ReplaceFileContents(path, *bytes)) return false;
   changed = false;
   return true;
 }

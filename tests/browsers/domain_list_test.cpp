@@ -197,6 +197,19 @@ TEST_F(DomainListTest, AListWhoseReadFailedIsNeverSavedOverTheFile) {
   EXPECT_EQ(list.lines, (Lines{L"new.example"}));  // the edit stays for the run
 }
 
+// A read-only file is the user's word that it stays as it is.
+TEST_F(DomainListTest, AReadOnlyFileIsNotSavedOver) {
+  std::wstring path = Write(L"white.txt", "keep.example\r\n");
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  CDomainList list;
+  list.noSaveAtExit = true;
+  ASSERT_TRUE(list.Load(path.c_str()));
+  list.Add(L"new.example");
+  EXPECT_FALSE(list.Save(nullptr));
+  EXPECT_EQ(ReadFileBytes(path), "keep.example\r\n");
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(DomainListTest, AFileThatCannotBeReadExactlyIsNeverWritten) {
   using namespace std::string_literals;
   for (const std::string& bytes : {"\xFF\xFE"
