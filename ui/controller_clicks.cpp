@@ -1,3 +1,4 @@
+#include "cleaners/browsers/white_list_command.h"
 #include "cleaners/system/recent_doc_click.h"
 #include "framework/cwinapp.h"
 #include "services/log.h"
@@ -6,6 +7,7 @@
 #include "ui/history_open_click.h"
 #include "ui/language_dlg.h"
 #include "ui/language_settings.h"
+#include "ui/list_save_notice.h"
 #include "ui/statistics_dlg.h"
 #include "ui/ui_controller.h"
 #include "ui/web_page.h"
@@ -81,7 +83,14 @@ int CUIController::OnClick(ElementRef element) {
   }
 
   if (plugin_id == L"Kernel") OnOptionClick(cid, element);
-  if (CPlugin* cleaner = FindPlugin(plugin_id)) cleaner->OnClick(cid, element);
+  if (CPlugin* cleaner = FindPlugin(plugin_id)) {
+    cleaner->OnClick(cid, element);
+    // A white-list box's change is saved at once: a list that cannot be saved
+    // is told while the user is at the box, not lost at the end of the run.
+    if (ParseWhiteListCommand(cid.str()) != 0) {
+      SaveWhiteListOrSay(owner ? owner->GetNoticeWindow() : nullptr, language);
+    }
+  }
   return 0;
 }
 

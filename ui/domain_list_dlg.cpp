@@ -1,11 +1,15 @@
 #include "ui/domain_list_dlg.h"
 
+#include <algorithm>
+#include <cwctype>
+
 #include "cleaners/browsers/list_domain.h"
 #include "cleaners/browsers/web_lists.h"
 #include "htmlview/html_escape.h"
 #include "htmlview/html_fragment.h"
 #include "resources/resource_ids.h"
 #include "ui/dialog_page.h"
+#include "ui/list_save_notice.h"
 #include "ui/message_box.h"
 #include "ui/print_dlg.h"
 
@@ -71,7 +75,7 @@ void CDomainListDlg::OnDocumentComplete(IDispatch* source, LPCTSTR address) {
 }
 
 void CDomainListDlg::OnCancel() {
-  GetWhiteList().SaveIfChanged();
+  SaveWhiteListOrSay(m_hWnd, language_);
   document_ = nullptr;
   list_area_ = nullptr;
   close_button_ = nullptr;
@@ -161,10 +165,18 @@ void CDomainListDlg::Download() {
 
 void CDomainListDlg::AddTypedDomain() {
   RefPtr<IHTMLElement> box = document_ ? document_->getElementById(L"texNewDomain") : nullptr;
+  if (!box) return;
+  const std::wstring typed = box->getAttribute(L"value").str();
+  // An empty box asks for nothing.
+  if (std::all_of(typed.begin(), typed.end(), [](wchar_t c) { return iswspace(c); })) return;
   std::wstring domain;
-  if (!box || !ReadTypedDomain(box->getAttribute(L"value").str(), &domain)) return;
-  std::optional<std::wstring> listed = ToListDomain(domain);
-  if (!listed) return;
+  std::optional<std::wstring> listed;
+  if (ReadTypedDomain(typed, &domain)) listed = ToListDomain(domain);
+  if (!listed) {
+    ShowMessageBox(m_hWnd, Fragment(L"domain_invalid.htm"), Fragment(L"error_caption.html"),
+                   MB_ICONERROR);
+    return;
+  }
   GetWhiteList().Add(*listed);
   RefreshList();
 }

@@ -16,7 +16,8 @@ class CDomainListDlg : public CHtmlPageDlg {
 
   BOOL OnInitDialog() override;
   void OnDocumentComplete(IDispatch* source, LPCTSTR address) override;
-  // The close button, the close box and Esc: saves the white list.
+  // The close button, the close box and Esc: saves the white list, and says
+  // so when it cannot.
   void OnCancel() override;
 
   void RefreshList();

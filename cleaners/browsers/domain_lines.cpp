@@ -88,9 +88,20 @@ bool IsWhiteListName(std::wstring_view name) {
   });
 }
 
+namespace {
+
+// Without the blanks around it and one leading dot.
+std::wstring_view BareName(std::wstring_view text) {
+  while (!text.empty() && iswspace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && iswspace(text.back())) text.remove_suffix(1);
+  if (text.starts_with(L'.')) text.remove_prefix(1);
+  return text;
+}
+
+}  // namespace
+
 bool ReadTypedDomain(std::wstring_view typed, std::wstring* domain) {
-  while (!typed.empty() && iswspace(typed.front())) typed.remove_prefix(1);
-  while (!typed.empty() && iswspace(typed.back())) typed.remove_suffix(1);
+  typed = BareName(typed);
   for (std::wstring_view prefix : {L"www.", L"ftp."}) {
     if (typed.starts_with(prefix)) {
       typed.remove_prefix(prefix.size());
@@ -105,6 +116,19 @@ bool ReadTypedDomain(std::wstring_view typed, std::wstring* domain) {
 std::optional<std::wstring> AsciiListDomain(std::wstring_view name) {
   if (!IsDomainName(name)) return std::nullopt;
   return LowerCaseDomain(name);
+}
+
+std::wstring ListLineName(std::wstring_view line, const ListDomainRule& rule) {
+  std::wstring_view bare = BareName(line);
+  std::optional<std::wstring> name = rule(bare);
+  return name ? std::move(*name) : LowerCaseDomain(bare);
+}
+
+DomainLines ListLineNames(const DomainLines& lines, const ListDomainRule& rule) {
+  DomainLines names;
+  names.reserve(lines.size());
+  for (const std::wstring& line : lines) names.push_back(ListLineName(line, rule));
+  return names;
 }
 
 bool ParseDownloadedList(std::wstring_view body, DomainLines& lines, const ListDomainRule& rule) {

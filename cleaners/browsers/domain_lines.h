@@ -52,14 +52,22 @@ bool IsDomainName(std::wstring_view text);
 // '_' only, and at least one of them.
 bool IsWhiteListName(std::wstring_view name);
 
-// A typed name as the white list takes it: without the blanks around it and
-// without one leading "www." or "ftp."; false when the rest is no such name.
+// A typed name as the white list takes it: without the blanks around it, one
+// leading dot and one leading "www." or "ftp."; false when the rest is no
+// such name.
 bool ReadTypedDomain(std::wstring_view typed, std::wstring* domain);
 
 // A name as the lists hold it, or nothing when it is no domain name. The
 // portable rule takes ASCII names alone, in lower case.
 using ListDomainRule = std::function<std::optional<std::wstring>(std::wstring_view name)>;
 std::optional<std::wstring> AsciiListDomain(std::wstring_view name);
+
+// A line of a list as the lists compare it, the way the list window stores a
+// typed name: without the blanks around it and one leading dot, in the form
+// `rule` gives; a line the rule refuses compares as that text in lower case.
+// The line itself stays as it was written.
+std::wstring ListLineName(std::wstring_view line, const ListDomainRule& rule = AsciiListDomain);
+DomainLines ListLineNames(const DomainLines& lines, const ListDomainRule& rule = AsciiListDomain);
 
 // A downloaded list: a first line holding the header, then the list, each
 // line as `rule` gives it; lines it refuses are dropped. False when there is

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
+#include "cleaners/browsers/ansi_code_page.h"
 #include "cleaners/browsers/list_domain.h"
 #include "framework/scoped_handle.h"
 #include "htmlview/utf8.h"
@@ -23,6 +26,12 @@ bool CanOpenForReading(const std::wstring& path) {
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   return file.IsValid();
+}
+
+// Windows refuses to move a file over a read-only one; Wine 8 does not.
+bool IsReadOnlyFile(const CString& path) {
+  const DWORD attributes = GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 }  // namespace
@@ -49,7 +58,7 @@ bool CDomainList::Load(const wchar_t* path) {
   unreadable = read == FileRead::kFailed;
   if (unreadable) readExactly = false;
   if (read != FileRead::kRead || bytes.empty()) return true;
-  ListFileText text = DecodeListFile(bytes);
+  ListFileText text = DecodeListFile(bytes, &SystemAnsiCodePage());
   form = text.form;
   readExactly = readExactly && text.exact;
   ParseText(text.text);
@@ -69,25 +78,38 @@ bool CDomainList::Save(const wchar_t* path) {
 bool CDomainList::SaveIfChanged() { return !changed || Save(nullptr); }
 
 bool CDomainList::Write() {
-  if (!ReplaceFileContents(GetProgramPath(filePath.c_str()),
-                           EncodeListFile(FormatDomainLines(lines, L"\r\n"), form))) {
-    return false;
-  }
+  std::optional<std::string> bytes =
+      EncodeListFile(FormatDomainLines(lines, L"\r\n"), form, &SystemAnsiCodePage());
+  const CString path = GetProgramPath(filePath.c_str());
+  if (!bytes || IsReadOnlyFile(path) || !ReplaceFileContents(path, *bytes)) return false;
   changed = false;
   return true;
 }
 
+namespace {
+
+std::wstring NameOf(std::wstring_view line) { return ListLineName(line, ToListDomain); }
+
+}  // namespace
+
 void CDomainList::Add(const std::wstring& domain) {
-  if (InsertDomainSorted(lines, domain)) changed = true;
+  if (!Contains(domain) && InsertDomainSorted(lines, domain)) changed = true;
 }
 
 void CDomainList::Remove(const std::wstring& domain) {
-  if (RemoveDomain(lines, domain)) changed = true;
+  const std::wstring name = NameOf(domain);
+  if (std::erase_if(lines, [&](const std::wstring& line) { return NameOf(line) == name; }) != 0) {
+    changed = true;
+  }
 }
 
 bool CDomainList::Contains(const std::wstring& domain) const {
-  return ContainsDomain(lines, domain);
+  const std::wstring name = NameOf(domain);
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::wstring& line) { return NameOf(line) == name; });
 }
+
+DomainLines CDomainList::Names() const { return ListLineNames(lines, ToListDomain); }
 
 bool CDomainList::Download(const wchar_t* address, const wchar_t* path) {
   lastDownloadFailure = DownloadFailure::kNoAnswer;

@@ -28,7 +28,7 @@ CIECookiesPlugin::~CIECookiesPlugin() {
 }
 
 void CIECookiesPlugin::SetListFlags() {
-  SetDomainListFlags(domains, GetBlackList().lines, GetWhiteList().lines);
+  SetDomainListFlags(domains, GetBlackList().Names(), GetWhiteList().Names());
 }
 
 int CIECookiesPlugin::Scan() {
@@ -47,7 +47,7 @@ int CIECookiesPlugin::Erase() {
   OptionMap options = owner->GetOptions();
   deleteBlackListedOnly = IsOptionOn(options, L"DeleteBlListOnly");
   overwrite = IsOptionOn(options, L"Owerwrite");
-  MarkDomainsForErase(domains, GetWhiteList().lines, deleteBlackListedOnly);
+  MarkDomainsForErase(domains, GetWhiteList().Names(), deleteBlackListedOnly);
 
   CProgressReporter reporter(this, prefix, cancelEvent);
   CStatsSink sink(this);

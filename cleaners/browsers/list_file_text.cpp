@@ -83,16 +83,29 @@ ListFileText Decode(std::string_view bytes) {
   return decoded;
 }
 
+bool WritesBackAs(const ListFileText& decoded, std::string_view bytes, const AnsiCodePage* ansi) {
+  std::optional<std::string> written = EncodeListFile(decoded.text, decoded.form, ansi);
+  return written && *written == bytes;
+}
+
 }  // namespace
 
-ListFileText DecodeListFile(std::string_view bytes) {
+ListFileText DecodeListFile(std::string_view bytes, const AnsiCodePage* ansi) {
   ListFileText decoded = Decode(bytes);
-  decoded.exact = EncodeListFile(decoded.text, decoded.form) == bytes;
+  decoded.exact = WritesBackAs(decoded, bytes, ansi);
+  if (decoded.exact || decoded.form != ListFileForm::kUtf8 || !ansi) return decoded;
+  decoded.form = ListFileForm::kAnsi;
+  decoded.text = ansi->decode(bytes);
+  decoded.exact = WritesBackAs(decoded, bytes, ansi);
   return decoded;
 }
 
-std::string EncodeListFile(std::wstring_view text, ListFileForm form) {
+std::optional<std::string> EncodeListFile(std::wstring_view text, ListFileForm form,
+                                          const AnsiCodePage* ansi) {
   switch (form) {
+    case ListFileForm::kAnsi:
+      if (!ansi) return std::nullopt;
+      return ansi->encode(text);
     case ListFileForm::kUtf8Mark:
       return std::string(kUtf8Mark) + ToUtf8(text);
     case ListFileForm::kUtf16Le:

@@ -53,20 +53,20 @@ int CNetscapeCookiesPlugin::Scan() {
   int result = GetNetscapeCookies(domains, &reporter, &scanned) ? kResultDone : kResultErrors;
   if (reporter.IsCancelled()) return kResultCancelled;
   BuildDomainView(domains, view, &CompareDomainsByCount);
-  SetDomainListFlags(domains, GetBlackList().lines, GetWhiteList().lines);
+  SetDomainListFlags(domains, GetBlackList().Names(), GetWhiteList().Names());
   return result;
 }
 
 int CNetscapeCookiesPlugin::Erase() {
   CString prefix = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"Clearing.html");
   ReadOptions();
-  const CDomainList& white = GetWhiteList();
-  const CDomainList& black = GetBlackList();
-  MarkDomainsForErase(domains, white.lines, deleteBlackListedOnly);
+  const DomainLines white = GetWhiteList().Names();
+  const DomainLines black = GetBlackList().Names();
+  MarkDomainsForErase(domains, white, deleteBlackListedOnly);
   CProgressReporter reporter(this, prefix, cancelEvent);
   CStatsSink sink(this);
   bool leftovers_gone = EraseCookieLeftovers(scanned.leftovers, overwrite, &sink);
-  CookieEraseRule rule{overwrite, deleteBlackListedOnly, &white.lines, &black.lines, &scanned.keys};
+  CookieEraseRule rule{overwrite, deleteBlackListedOnly, &white, &black, &scanned.keys};
   bool rewritten = !KeepCookiesWhileWhiteListUnread(domains, &sink) &&
                    UpdateNetscapeCookies(domains, rule, &reporter, &sink);
   int result = leftovers_gone && rewritten ? kResultDone : kResultErrors;
@@ -87,7 +87,7 @@ int CNetscapeCookiesPlugin::RenderDetails(ElementRef element) {
   if (nothing) {
     rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html").str();
   } else {
-    SetDomainListFlags(domains, GetBlackList().lines, GetWhiteList().lines);
+    SetDomainListFlags(domains, GetBlackList().Names(), GetWhiteList().Names());
     positions = BlackListedFirst(view);
     for (size_t position : positions) {
       const CDomainEntry& domain = *view[position - 1];

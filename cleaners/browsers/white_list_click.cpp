@@ -77,8 +77,8 @@ void SetUpWhiteListBoxes(const ElementRef& area, const DomainView& view,
   std::vector<ElementRef> boxes;
   CollectBoxes(area, boxes);
   // One look-up a box, whatever the list's length.
-  const DomainLines& lines = GetWhiteList().lines;
-  const DomainLineSet white = MakeDomainLineSet(lines);
+  const DomainLines names = GetWhiteList().Names();
+  const DomainLineSet white = MakeDomainLineSet(names);
   for (size_t i = 0; i < boxes.size() && i < positions.size(); ++i) {
     size_t position = positions[i];
     boxes[i]->setAttribute(kCommandAttribute, kBoxCommand + std::to_wstring(position));

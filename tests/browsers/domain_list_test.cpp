@@ -139,10 +139,80 @@ TEST_F(DomainListTest, ReadsEachFormAndWritesOnlyAChangedListInIt) {
   }
 }
 
+// What Notepad saves in the ANSI code page: no UTF-8 and no mark. Read so,
+// its lines are what the user wrote, and a change goes back in that page.
+TEST_F(DomainListTest, AFileInTheAnsiCodePageIsReadExactlyAndSavedInIt) {
+  const std::string bytes = "keep.example\r\nm\xFCnchen.example\r\n";
+  wchar_t name[16] = L"";
+  ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, "m\xFCnchen", -1, name, 16), 8) << GetACP();
+  std::wstring path = Write(L"white.txt", bytes);
+  {
+    CDomainList list;
+    ASSERT_TRUE(list.Load(path.c_str()));
+    EXPECT_EQ(list.form, ListFileForm::kAnsi);
+    EXPECT_TRUE(list.readExactly);
+    EXPECT_EQ(list.lines, (Lines{L"keep.example", name + std::wstring(L".example")}));
+    list.Add(L"new.example");
+    EXPECT_TRUE(list.Save(nullptr));
+  }
+  EXPECT_EQ(ReadFileBytes(path), bytes + "new.example\r\n");
+}
+
+// Lines compare as a typed name is stored: the file's text stays as written.
+TEST_F(DomainListTest, LinesAreComparedAsTheNamesTheyWrite) {
+  std::wstring path =
+      Write(L"white.txt", " .B\xC3\xBC\x63her.example\r\n.dot.example\r\nspace.example \r\n");
+  CDomainList list;
+  list.noSaveAtExit = true;
+  ASSERT_TRUE(list.Load(path.c_str()));
+  EXPECT_EQ(list.Names(), (Lines{L"xn--bcher-kva.example", L"dot.example", L"space.example"}));
+  for (const wchar_t* name : {L"xn--bcher-kva.example", L"dot.example", L"Space.example"}) {
+    EXPECT_TRUE(list.Contains(name)) << name;
+    list.Add(name);
+  }
+  EXPECT_FALSE(list.changed);
+  list.Remove(L"b\u00FCcher.example");
+  list.Remove(L"dot.example");
+  EXPECT_EQ(list.lines, (Lines{L"space.example "}));
+}
+
+// A read that failed leaves the list unknown: a save, even of a file that is
+// free again by then, would put the few lines in memory over the user's list.
+TEST_F(DomainListTest, AListWhoseReadFailedIsNeverSavedOverTheFile) {
+  std::wstring path = Write(L"white.txt", "keep.example\r\nother.example\r\n");
+  CDomainList list;
+  list.noSaveAtExit = true;
+  {
+    ScopedHandle held(
+        CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.IsValid());
+    list.filePath = path;
+    ASSERT_TRUE(list.Load(nullptr));
+  }
+  EXPECT_TRUE(list.unreadable);
+  list.Add(L"new.example");
+  EXPECT_FALSE(list.SaveIfChanged());
+  EXPECT_FALSE(list.Save(path.c_str()));
+  EXPECT_EQ(ReadFileBytes(path), "keep.example\r\nother.example\r\n");
+  EXPECT_EQ(list.lines, (Lines{L"new.example"}));  // the edit stays for the run
+}
+
+// A read-only file is the user's word that it stays as it is.
+TEST_F(DomainListTest, AReadOnlyFileIsNotSavedOver) {
+  std::wstring path = Write(L"white.txt", "keep.example\r\n");
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  CDomainList list;
+  list.noSaveAtExit = true;
+  ASSERT_TRUE(list.Load(path.c_str()));
+  list.Add(L"new.example");
+  EXPECT_FALSE(list.Save(nullptr));
+  EXPECT_EQ(ReadFileBytes(path), "keep.example\r\n");
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(DomainListTest, AFileThatCannotBeReadExactlyIsNeverWritten) {
   using namespace std::string_literals;
-  for (const std::string& bytes : {"a.com\r\nb\xFF.com\r\n"s,
-                                   "\xFF\xFE"
+  for (const std::string& bytes : {"\xFF\xFE"
                                    "a\0.\0c\0\n\0x"s,
                                    "\xEF\xBB\xBF\xC3(\r\n"s}) {
     std::wstring path = Write(L"white.txt", bytes);

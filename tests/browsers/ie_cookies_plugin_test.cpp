@@ -304,6 +304,25 @@ TEST_F(IECookiesPluginTest, AWhiteListThatCannotBeReadKeepsEveryCookie) {
   EXPECT_EQ(report[0].result, L"Failed");
 }
 
+// White-list lines as people write them: an international name, a leading
+// dot and a trailing blank keep their sites' cookies.
+TEST_F(IECookiesPluginTest, WhiteListLinesAsPeopleWriteThemKeepTheirSites) {
+  const std::wstring kept[] = {SetHostCookie(L"xn--bcher-kva"), SetHostCookie(L"dot"),
+                               SetHostCookie(L"space")};
+  std::wstring gone = SetHostCookie(L"gone");
+  GetWhiteList().lines = {L"B\u00FCcher" + Key(L""), L"." + Key(L"dot"), Key(L"space") + L" "};
+  ASSERT_EQ(Run(false).result, kResultDone);
+  std::map<std::wstring, std::wstring> white;
+  for (const Row& row : DetailsRows()) white[row.name] = row.wl;
+  for (const wchar_t* name : {L"xn--bcher-kva", L"dot", L"space"}) {
+    EXPECT_EQ(white[Key(name)], L"Yes") << name;
+  }
+  EXPECT_EQ(white[Key(L"gone")], L"No");
+  ASSERT_EQ(Run(true).result, kResultDone);
+  for (const std::wstring& entry : kept) EXPECT_TRUE(UrlCacheEntries::Exists(entry)) << entry;
+  EXPECT_FALSE(UrlCacheEntries::Exists(gone));
+}
+
 TEST_F(IECookiesPluginTest, ATickedBoxKeepsItsDomainAtTheNextErase) {
   std::wstring kept = SetHostCookie(L"ticked");
   std::wstring gone = SetHostCookie(L"unticked");

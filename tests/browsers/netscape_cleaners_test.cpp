@@ -220,6 +220,28 @@ TEST_F(NetscapeCookiesTest, ScanListsBlackListedFirstAndTheBoxWhiteListsADomain)
   EXPECT_EQ(Details(cookies, L"NetscapeCookiesRows")[2], L"keep.example|2|No|Yes|");
 }
 
+// White-list lines as people write them: an international name, a leading
+// dot and a trailing blank keep their sites' cookies.
+TEST_F(NetscapeCookiesTest, WhiteListLinesAsPeopleWriteThemKeepTheirSites) {
+  const std::string kept =
+      ".xn--bcher-kva.example\tTRUE\t/\tFALSE\t0\tu\t1\r\n"
+      "dot.example\tFALSE\t/\tFALSE\t0\td\t1\r\n"
+      ".Space.example\tTRUE\t/\tFALSE\t0\ts\t1\r\n";
+  ASSERT_TRUE(WriteFileBytes(files_.mozilla, kept + "gone.example\tFALSE\t/\tFALSE\t0\tg\t1\n"));
+  const DomainLines before = GetWhiteList().lines;
+  GetWhiteList().lines = {L"B\u00FCcher.example", L".dot.example", L"space.example "};
+  Tested<CNetscapeCookiesPlugin> cookies(&owner_);
+  ASSERT_EQ(Run(cookies, false).result, kResultDone);
+  std::vector<std::wstring> rows = Details(cookies, L"NetscapeCookiesRows");
+  for (const wchar_t* row : {L"xn--bcher-kva.example|1|No|Yes|", L"dot.example|1|No|Yes|",
+                             L"Space.example|1|No|Yes|", L"gone.example|1|No|No|"}) {
+    EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row;
+  }
+  ASSERT_EQ(Run(cookies, true).result, kResultDone);
+  GetWhiteList().lines = before;
+  EXPECT_EQ(ReadFileBytes(files_.mozilla), kept);
+}
+
 TEST_F(NetscapeCookiesTest, EraseRewritesEachFileWithoutTheErasedDomains) {
   const std::string kept_mozilla =
       "# Netscape HTTP Cookie File\r\n\r\n.keep.example\tTRUE\t/\tFALSE\t0\tk\t1\r\n"

@@ -113,11 +113,13 @@ TEST(IsWhiteListName, TakesLettersDigitsDashesDotsAndUnderscores) {
   for (const auto& c : cases) EXPECT_EQ(IsWhiteListName(c.name), c.taken) << c.name;
 }
 
-TEST(ReadTypedDomain, TrimsBlanksAndOnePrefix) {
+TEST(ReadTypedDomain, TrimsBlanksOneDotAndOnePrefix) {
   const struct {
     const wchar_t* typed;
     const wchar_t* domain;  // null: refused
   } cases[] = {{L" \t www.Zeta.com ", L"zeta.com"},
+               {L" .Dot.example", L"dot.example"},
+               {L"..two.example", L".two.example"},
                {L"ftp.x.org", L"x.org"},
                {L"www.ftp.x.org", L"ftp.x.org"},
                {L"WWW.x.org", L"www.x.org"},
@@ -133,6 +135,31 @@ TEST(ReadTypedDomain, TrimsBlanksAndOnePrefix) {
     EXPECT_EQ(ReadTypedDomain(c.typed, &domain), c.domain != nullptr) << c.typed;
     EXPECT_EQ(domain, c.domain ? c.domain : L"unchanged") << c.typed;
   }
+}
+
+// Lines compare as a typed name is stored; the portable rule takes ASCII
+// names alone, so an international one keeps its text, in lower case.
+TEST(ListLineName, ComparesALineAsTheWindowStoresATypedName) {
+  const struct {
+    const wchar_t* line;
+    const wchar_t* name;
+  } cases[] = {{L"keep.example", L"keep.example"},
+               {L".dot.example", L"dot.example"},
+               {L"space.example ", L"space.example"},
+               {L" \tMixed.Example\r", L"mixed.example"},
+               {L"..two.example", L".two.example"},
+               {L"www.keep.example", L"www.keep.example"},
+               {L"B\u00FCcher.example", L"b\u00FCcher.example"},
+               {L"Unknown Domain", L"unknown domain"},
+               {L"", L""}};
+  for (const auto& c : cases) EXPECT_EQ(ListLineName(c.line), c.name) << c.line;
+  // Another rule gives the names it knows; what it refuses keeps its text.
+  auto rule = [](std::wstring_view name) -> std::optional<std::wstring> {
+    if (name == L"B\u00FCcher.example") return L"xn--bcher-kva.example";
+    return std::nullopt;
+  };
+  EXPECT_EQ(ListLineNames({L" .B\u00FCcher.example ", L"Other.example"}, rule),
+            (Lines{L"xn--bcher-kva.example", L"other.example"}));
 }
 
 TEST(ParseDownloadedList, NeedsTheHeaderOnTheFirstLine) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/latin1_code_page.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -38,6 +40,24 @@ TEST(ListFileText, BytesThatDoNotFitTheirFormAreNotExact) {
     EXPECT_FALSE(read.exact) << bytes;
     EXPECT_NE(read.text.find(L'\uFFFD'), std::wstring::npos) << bytes;
   }
+}
+
+TEST(ListFileText, BytesThatAreNoUtf8AndHaveNoMarkAreReadExactlyInTheAnsiCodePage) {
+  const std::string bytes = "keep.example\r\nm\xFCnchen.example\r\n";
+  ListFileText read = DecodeListFile(bytes, &kLatin1);
+  EXPECT_EQ(read.form, ListFileForm::kAnsi);
+  EXPECT_TRUE(read.exact);
+  EXPECT_EQ(read.text, L"keep.example\r\nm\u00FCnchen.example\r\n");
+  EXPECT_EQ(EncodeListFile(read.text + L"new.example\r\n", read.form, &kLatin1),
+            bytes + "new.example\r\n");
+  // UTF-8 stays UTF-8; a mark keeps its form, valid or not.
+  EXPECT_EQ(DecodeListFile("m\xC3\xBCnchen.example\r\n", &kLatin1).form, ListFileForm::kUtf8);
+  ListFileText marked = DecodeListFile("\xEF\xBB\xBF\xC3(\n", &kLatin1);
+  EXPECT_EQ(marked.form, ListFileForm::kUtf8Mark);
+  EXPECT_FALSE(marked.exact);
+  // A character the code page lacks cannot be written in it.
+  EXPECT_EQ(EncodeListFile(L"\u0100.example\r\n", ListFileForm::kAnsi, &kLatin1), std::nullopt);
+  EXPECT_EQ(EncodeListFile(L"a.example\r\n", ListFileForm::kAnsi), std::nullopt);
 }
 
 TEST(ListFileText, NewTextGoesOutInTheFormAskedFor) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "cleaners/browsers/web_lists.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/controller_fixture.h"
 #include "tests/ui/modal_driver.h"
@@ -277,6 +278,44 @@ void MakeLanguageFolder(const std::wstring& name, const std::string& welcome) {
     ASSERT_TRUE(CopyFileW((english + file).c_str(), (folder + file).c_str(), TRUE)) << file;
   }
   ASSERT_TRUE(WriteFileBytes(folder + L"welcome_msg.html", welcome));
+}
+
+std::vector<std::wstring> said;
+int RecordBox(HWND, const CString& text, const CString&, UINT) {
+  said.push_back(text.str());
+  return IDOK;
+}
+
+// A white-list box's change is saved at once; a list that cannot be saved
+// says so where the box was clicked, naming its file, and the change holds
+// for the run.
+TEST_F(ControllerTest, AWhiteListBoxSavesTheListOrSaysItCannot) {
+  const std::wstring folder = std::wstring(GetProgramFolder()) + L"files";
+  const std::wstring file = folder + L"\\web_whitelist.txt";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  said.clear();
+  SetMessageBoxHandler(&RecordBox);
+  CDomainList& white = GetWhiteList();
+  const DomainLines before = white.lines;
+  white.Add(L"ticked.example");  // as the cleaner's box does
+  Click(L"cbw1", L"IECookies");
+  EXPECT_EQ(ReadFileBytes(file), "ticked.example\r\n");
+  EXPECT_TRUE(said.empty());
+
+  ASSERT_TRUE(DeleteFileW(file.c_str()));
+  ASSERT_TRUE(CreateDirectoryW(file.c_str(), nullptr));  // nothing can be written there
+  white.Add(L"second.example");
+  Click(L"check", L"IECookies");  // no box of the list: not saved here
+  EXPECT_TRUE(said.empty());
+  Click(L"cbw2", L"IECookies");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find(L"could not be saved in " + GetProgramPath(kWhiteListFile).str() + L"."),
+            std::wstring::npos)
+      << said[0];
+  EXPECT_EQ(white.lines, (DomainLines{L"second.example", L"ticked.example"}));
+  white.lines = before;
+  white.changed = false;
+  RemoveTree(folder);
 }
 
 // The language window's choice of a listed language: its fragments when its

@@ -86,17 +86,23 @@ TEST_F(DomainListDlgTest, TheWhiteListIsEditedInOrderAndSavedOnClose) {
     EXPECT_EQ(window.GetElement(L"texNewDomain")->getAttribute(L"value"), L"");
     Type(window, L"www.ftp.x.org");
     shown.push_back(Rows(window));
-    // Refused silently, the text staying in the box.
-    for (const wchar_t* refused : {L"a b.com", L"a/b.com", L"www.", L"  ftp.  ", L""}) {
+    // Refused with a word on what a name may hold, the text staying in the
+    // box; an empty box asks for nothing.
+    for (const wchar_t* refused : {L"a b.com", L"a/b.com", L"www.", L"  ftp.  ",
+                                   L"https://www.news.example/page", L"not a site !!", L"", L" "}) {
       Type(window, refused);
       EXPECT_EQ(window.GetElement(L"texNewDomain")->getAttribute(L"value"), CString(refused));
     }
+    const std::wstring refusal =
+        L"Quentor Erase|A site's name may hold only letters, digits, dots, \"-\" and \"_\", such "
+        L"as news.example. Type the name alone, without \"http://\", a page or blanks inside.|16";
+    EXPECT_EQ(boxes, std::vector<std::wstring>(6, refusal));
     Type(window, L"b.com");  // already there
     shown.push_back(Rows(window));
     // Only the leading "btDel" is the command.
     EXPECT_TRUE(ClickCommand(window, L"btDelabtDel.com"));
     shown.push_back(Rows(window));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(boxes.size(), 6u);
     CloseWithButton(window);
   });
   CDomainListDlg window(false, L"Common\\domlist_layout.html", L"English", nullptr);
@@ -124,6 +130,30 @@ TEST_F(DomainListDlgTest, TypedNamesAreKeptAsBrowsersStoreThem) {
   window.DoModal();
   EXPECT_EQ(ReadFileBytes(folder_ + L"\\web_whitelist.txt"),
             "mail.example.org\r\nxn--bcher-kva.de\r\nxn--tdaa\r\n");
+}
+
+// A list that cannot be saved says so on closing, naming its file; the edit
+// stays in the list for the rest of the run.
+TEST_F(DomainListDlgTest, AListThatCannotBeSavedSaysSoAndKeepsTheEdit) {
+  const std::wstring path = folder_ + L"\\web_whitelist.txt";
+  ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));  // nothing can be written there
+  GetWhiteList().lines = {L"keep.example"};
+  ModalDriver driver([&](CHtmlPageDlg& window) {
+    Type(window, L"new.example");
+    CloseWithButton(window);
+  });
+  CDomainListDlg window(false, L"Common\\domlist_layout.html", L"English", nullptr);
+  window.DoModal();
+  RemoveDirectoryW(path.c_str());
+  EXPECT_EQ(boxes, std::vector<std::wstring>{
+                       L"Quentor Erase|The white list could not be saved in " +
+                       GetProgramPath(L"files\\web_whitelist.txt").str() +
+                       L". The file may be read-only, held by another program or unreadable, or "
+                       L"the disk may be full, so it is left as it was. Your change holds until "
+                       L"the program ends.|16"});
+  EXPECT_EQ(GetWhiteList().lines, (DomainLines{L"keep.example", L"new.example"}));
+  EXPECT_TRUE(GetWhiteList().changed);
+  GetWhiteList().changed = false;
 }
 
 TEST_F(DomainListDlgTest, ClosingWithoutAChangeWritesNothing) {

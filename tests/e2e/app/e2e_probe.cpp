@@ -32,6 +32,7 @@
 #include "tests/e2e/app/probe_cancel.h"
 #include "tests/e2e/app/probe_iecookies.h"
 #include "tests/e2e/app/probe_ieforms.h"
+#include "tests/e2e/app/probe_lists.h"
 #include "tests/e2e/app/probe_messenger.h"
 #include "tests/e2e/app/probe_netscape.h"
 #include "tests/e2e/app/probe_recent.h"
@@ -360,5 +361,6 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"files-left" && argc > 2) return FilesLeft(argv[2]);
   if (int code = 0; RunNetscapeProbeCommand(command, argc, argv, &code)) return code;
   if (int code = 0; RunCancelProbeCommand(command, argc, argv, &code)) return code;
+  if (int code = 0; RunListsProbeCommand(command, argc, argv, &code)) return code;
   return Fail("usage: e2e_probe COMMAND [ARGUMENTS] (see its source)");
 }
