@@ -12,6 +12,14 @@ if(WIN32)
     COMMAND sh -c "rm -rf \"$2\" && mkdir \"$2\" && HOME=\"$2\" exec \"$0\" --create \"$1\""
       ${QE_WINE_RUN} ${QE_WINEPREFIX} ${QE_TEST_HOME})
   set_tests_properties(wine_prefix_create PROPERTIES FIXTURES_SETUP wine_prefix)
+  # Wine's desktop, held from here to the server's end by a program whose
+  # output goes nowhere: no test brings one up and waits on it.
+  add_test(NAME wine_desktop_keeper
+    COMMAND sh -c "setsid \"$0\" \"$1\" \"$2\" </dev/null >/dev/null 2>&1 &
+      exec \"$0\" \"$1\" \"$2\" --wait </dev/null >/dev/null 2>&1"
+      ${QE_WINE_RUN} ${QE_WINEPREFIX} $<TARGET_FILE:desktop_keeper>)
+  set_tests_properties(wine_desktop_keeper PROPERTIES FIXTURES_SETUP wine_prefix
+    DEPENDS wine_prefix_create)
   add_test(NAME wine_prefix_user_folders
     COMMAND ${CMAKE_SOURCE_DIR}/tests/wine_prefix_links.sh ${QE_WINEPREFIX})
   set_tests_properties(wine_prefix_user_folders PROPERTIES FIXTURES_REQUIRED wine_prefix)
