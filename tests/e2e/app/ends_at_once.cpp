@@ -13,7 +13,7 @@ int wmain() {
                                 GetModuleHandleW(nullptr), nullptr);
   if (window) DestroyWindow(window);
   SetCurrentDirectoryW(GetProgramFolder());
-  Log(L"%s", L"ends_at_once: its last log line");
+  Log(L"%s", L"ends_at_once: its last log line\n");
   std::fputs("ends_at_once: its last words\n", stderr);
   return 7;
 }
