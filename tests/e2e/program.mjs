@@ -1,6 +1,6 @@
 // Starts QuentorErase.exe under Wine, finds its view, and reaches into Wine
 // through the probe program (windows, tray, registry).
-import { execFile, spawn } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import { afterEach } from 'node:test';
 import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
 import { launchBrowser } from './view_app.mjs';
+import { startUnderWine } from './wine_start.mjs';
 
 const run = promisify(execFile);
 const kStartTimeoutMs = 90000;
@@ -110,41 +111,36 @@ export async function startProgram(args = []) {
   const addressFile = join(folder, 'address.txt');
   const startFile = join(folder, 'start.html');
   const started = Date.now();
-  const child = spawn(required('QE_WINE_RUN'),
-      [required('QE_WINEPREFIX'), required('QE_PROGRAM'), ...args], {
-        env: {
-          ...process.env,
-          QE_VIEW_ADDRESS_FILE: winePath(addressFile),
-          QE_VIEW_START_FILE: winePath(startFile),
-        },
-        stdio: 'ignore',
-      });
-  let exitCode = null;
-  const exited = new Promise((resolve) => child.once('exit', (code) => {
-    exitCode = code;
-    resolve(code);
-  }));
+  const running = startUnderWine(required('QE_PROGRAM'), args, {
+    folder,
+    env: {
+      ...process.env,
+      QE_VIEW_ADDRESS_FILE: winePath(addressFile),
+      QE_VIEW_START_FILE: winePath(startFile),
+    },
+  });
+  const { exited, exitCode } = running;
   const readAddress = () => readFile(addressFile, 'utf8').catch(() => '');
   const program = {
     started,
     startFile,
     exited,
-    isRunning: () => exitCode === null,
-    exitCode: () => exitCode,
+    isRunning: running.isRunning,
+    exitCode,
     async address(previous = '', timeoutMs = kStartTimeoutMs) {
       return waitFor(async () => {
-        if (exitCode !== null) throw new Error(`the program ended (${exitCode}) before its view`);
+        if (!running.isRunning()) throw await running.endedBefore('showing its view');
         const address = await readAddress();
         return address && address !== previous ? address : '';
       }, 'the view address', timeoutMs);
     },
     readAddress,
     async waitForExit(timeoutMs = 30000) {
-      return waitFor(async () => exitCode !== null, 'the program to end', timeoutMs)
-          .then(() => exitCode);
+      return waitFor(async () => !running.isRunning(), 'the program to end', timeoutMs)
+          .then(() => exitCode());
     },
     async stop() {
-      if (exitCode === null) child.kill();
+      if (running.isRunning()) running.kill();
       await exited;
       await rm(folder, { recursive: true, force: true });
     },

@@ -3,7 +3,6 @@
 // an ended program each say what they are.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdtemp, readFile, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -14,6 +13,7 @@ import {
 } from './program.mjs';
 import { request } from './view_app.mjs';
 import { reg } from './wine_registry.mjs';
+import { startUnderWine } from './wine_start.mjs';
 
 const defer = cleanUpAfterEachTest();
 const kAppPath = 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\chrome.exe';
@@ -59,16 +59,16 @@ async function startWithBrowserStub() {
   const env = { ...process.env, QE_BROWSER_STUB_LOG: winePath(log) };
   delete env.QE_VIEW_ADDRESS_FILE;
   delete env.QE_VIEW_START_FILE;
-  const child = spawn(process.env.QE_WINE_RUN, [process.env.QE_WINEPREFIX, process.env.QE_PROGRAM],
-      { env, stdio: 'ignore' });
-  const exited = new Promise((resolve) => child.once('exit', resolve));
+  const program = startUnderWine(process.env.QE_PROGRAM, [], { folder, env });
   const exit = async () => {
-    if (child.exitCode === null) await probe('command', String(kCommand.exit)).catch(() => '');
-    return exited;
+    if (program.isRunning()) await probe('command', String(kCommand.exit)).catch(() => '');
+    return program.exited;
   };
   defer(exit);
-  const commandLine = await waitFor(() => readFile(log, 'utf8').catch(() => ''),
-      'the browser to be started', 90000);
+  const commandLine = await waitFor(async () => {
+    if (!program.isRunning()) throw await program.endedBefore('starting the browser');
+    return readFile(log, 'utf8').catch(() => '');
+  }, 'the browser to be started', 90000);
   return { commandLine: commandLine.trim(), exit };
 }
 

@@ -1,11 +1,11 @@
 // Starts the view test program under Wine and a fresh headless Chromium.
-import { spawn } from 'node:child_process';
 import { mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { chromium } from 'playwright-core';
+import { startUnderWine } from './wine_start.mjs';
 
 const kStartTimeoutMs = 90000;
 const kCloseTimeoutMs = 30000;
@@ -20,29 +20,26 @@ function required(name) {
 export async function startApp(program = required('QE_TEST_APP')) {
   const folder = await mkdtemp(join(tmpdir(), 'qe-e2e-'));
   const addressFile = join(folder, 'address.txt');
-  const child = spawn(required('QE_WINE_RUN'), [required('QE_WINEPREFIX'), program], {
+  const started = startUnderWine(program, [], {
+    folder,
     env: { ...process.env, QE_VIEW_ADDRESS_FILE: `Z:${addressFile.replaceAll('/', '\\')}` },
-    stdio: 'ignore',
   });
-  const exited = new Promise((resolve) => child.once('exit', (code) => resolve(code)));
-  let running = true;
-  exited.then(() => { running = false; });
 
   const deadline = Date.now() + kStartTimeoutMs;
   let address = '';
   while (!address) {
-    if (!running) throw new Error('the test program ended before showing its view');
+    if (!started.isRunning()) throw await started.endedBefore('showing its view');
     if (Date.now() > deadline) throw new Error('no view address from the test program');
     address = await readFile(addressFile, 'utf8').catch(() => '');
     if (!address) await sleep(100);
   }
   return {
     address,
-    exited,
-    isRunning: () => running,
+    exited: started.exited,
+    isRunning: started.isRunning,
     async stop() {
-      if (running) child.kill();
-      await exited;
+      if (started.isRunning()) started.kill();
+      await started.exited;
       await rm(folder, { recursive: true, force: true });
     },
   };

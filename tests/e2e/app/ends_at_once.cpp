@@ -1,0 +1,19 @@
+// A test program that ends as a failed start does: it makes a window (which
+// brings up Wine's desktop when none runs), logs a line beside itself, says
+// its last words on its standard error and ends with exit code 7.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "services/log.h"
+#include "services/text_file.h"
+
+int wmain() {
+  HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  if (window) DestroyWindow(window);
+  SetCurrentDirectoryW(GetProgramFolder());
+  Log(L"%s", L"ends_at_once: its last log line\n");
+  std::fputs("ends_at_once: its last words\n", stderr);
+  return 7;
+}

@@ -1,0 +1,46 @@
+// The harnesses that start a program: one that ends before its view is told
+// by its exit code, its last words and its log; and the desktop stays up
+// while the tests run, so that none brings one up that then holds its output.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+import { startProgram } from './program.mjs';
+import { startApp } from './view_app.mjs';
+
+const run = promisify(execFile);
+const program = process.env.QE_ENDS_AT_ONCE;
+
+const kWhyItEnded = [
+  /ends_at_once\.exe ended before showing its view \(exit code 7\)/,
+  /what it wrote, at the end:\n {2}\| ends_at_once: its last words\n/,
+  /what it logged in this run \(.*QTNEraser\.log\), at the end:\n {2}\| .*: ends_at_once: its last log line/,
+];
+
+async function assertToldWhy(starting) {
+  const error = await starting.then(() => null, (caught) => caught);
+  assert.ok(error, 'the start did not fail');
+  for (const pattern of kWhyItEnded) assert.match(error.message, pattern);
+  // Only this run's lines of the log.
+  assert.equal(error.message.match(/its last log line/g).length, 1, error.message);
+}
+
+test('a test program that ends before its view says how', async () => {
+  await assertToldWhy(startApp(program));
+  await assertToldWhy(startApp(program));
+});
+
+test('the program that ends before its view says how', async () => {
+  process.env.QE_PROGRAM = program;
+  const started = await startProgram();
+  try {
+    await assertToldWhy(started.address());
+  } finally {
+    await started.stop();
+  }
+});
+
+test('a keeper holds the desktop while the tests run', async () => {
+  await run(process.env.QE_WINE_RUN,
+      [process.env.QE_WINEPREFIX, process.env.QE_DESKTOP_KEEPER, '--wait'], { timeout: 90000 });
+});

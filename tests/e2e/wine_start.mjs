@@ -1,0 +1,80 @@
+// Starts a Windows program under Wine in the test prefix and tells, when it
+// ended before it was ready, how: its exit code, the end of what it wrote and
+// what it logged in this run.
+import { spawn } from 'node:child_process';
+import { closeSync, openSync, statSync } from 'node:fs';
+import { open } from 'node:fs/promises';
+import { dirname, join } from 'node:path';
+
+// The most of the output and of the log that an error quotes.
+const kTailBytes = 2000;
+// The program's log, in its own folder.
+const kLogName = 'QTNEraser.log';
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set (run through ctest)`);
+  return value;
+}
+
+const sizeOf = (path) => {
+  try {
+    return statSync(path).size;
+  } catch {
+    return 0;
+  }
+};
+
+// The file's bytes from `from` on, the last kTailBytes of them at the most.
+async function tail(path, from = 0) {
+  const file = await open(path, 'r').catch(() => null);
+  if (!file) return '';
+  try {
+    const { size } = await file.stat();
+    const start = Math.max(from, size - kTailBytes);
+    if (size <= start) return '';
+    const { buffer, bytesRead } = await file.read(Buffer.alloc(size - start), 0, size - start, start);
+    return buffer.toString('latin1', 0, bytesRead);
+  } finally {
+    await file.close();
+  }
+}
+
+const quoted = (text) => (text.trim() ? text.trimEnd().replace(/^/gm, '  | ') : '  (nothing)');
+
+// Runs PROGRAM with ARGS and ENV; its standard output and error go to a file
+// in FOLDER, never to a pipe: the helper processes Wine starts for it (the
+// desktop) inherit them, and would hold a pipe open after it ended.
+export function startUnderWine(program, args, { folder, env = process.env }) {
+  const outputFile = join(folder, 'output.txt');
+  const logFile = join(dirname(program), kLogName);
+  const logStart = sizeOf(logFile);
+  const output = openSync(outputFile, 'w');
+  let child;
+  try {
+    child = spawn(required('QE_WINE_RUN'), [required('QE_WINEPREFIX'), program, ...args],
+        { env, stdio: ['ignore', output, output] });
+  } finally {
+    closeSync(output);
+  }
+  let end = null;
+  const exited = new Promise((resolve) => child.once('exit', (code, signal) => {
+    end = { code, signal };
+    resolve(code);
+  }));
+  return {
+    exited,
+    isRunning: () => end === null,
+    // Null while it runs or when a signal ended it.
+    exitCode: () => end?.code ?? null,
+    kill: () => child.kill(),
+    // The error for a program that ended before `what`.
+    async endedBefore(what) {
+      const how = end.signal ? `signal ${end.signal}` : `exit code ${end.code}`;
+      return new Error(`${program} ended before ${what} (${how})\n` +
+          `what it wrote, at the end:\n${quoted(await tail(outputFile))}\n` +
+          `what it logged in this run (${logFile}), at the end:\n` +
+          `${quoted(await tail(logFile, logStart))}`);
+    },
+  };
+}
