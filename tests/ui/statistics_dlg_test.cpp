@@ -119,7 +119,7 @@ TEST_F(StatisticsDlgTest, ClearingZeroesTheCopiesAtOnceAndPrintingKeepsTheWindow
     auto& window = static_cast<CStatisticsDlg&>(page);
     ClickCommand(window, L"btn_clean");
     ClickCommand(window, L"btn_clean");
-    after_clear = Cells(window.GetElement(L"StatArea")->get_innerHTML());
+    after_clear = window.GetElement(L"StatArea")->get_innerHTML();
     // With no browser showing the view the print cannot run: a box says so.
     print_result = *window.DispatchClick(FindCommand(window, L"btn_print").Get());
     CloseWithButton(window);
@@ -127,15 +127,18 @@ TEST_F(StatisticsDlgTest, ClearingZeroesTheCopiesAtOnceAndPrintingKeepsTheWindow
   boxes.clear();
   SetMessageBoxHandler(&RecordBox);
   CStatisticsDlg window = Window();
+  window.lastCleanup = COleDateTime(2006, 3, 5, 14, 7, 0);
   window.DoModal();
   SetMessageBoxHandler(nullptr);
   EXPECT_EQ(boxes, std::vector<std::wstring>{L"Quentor Erase|The page could not be printed."});
+  // The last erase still shows: clearing the figures does not undo it.
+  EXPECT_NE(after_clear.Find(L"05-Mar-06 14:07"), -1) << after_clear.str();
   EXPECT_TRUE(window.IsCleared());
   for (const PluginStatistics& record : records_) {
     EXPECT_EQ(record.AllNum, 0);
     EXPECT_EQ(record.LastSize, 0u);
   }
-  EXPECT_NE(after_clear.Find(L"History|0|0 B|0|0 B|0|0 B|"), -1) << after_clear.str();
+  EXPECT_NE(Cells(after_clear).Find(L"History|0|0 B|0|0 B|0|0 B|"), -1) << after_clear.str();
   EXPECT_EQ(print_result, 1);
 }
 
