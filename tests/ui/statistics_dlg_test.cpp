@@ -25,19 +25,25 @@ PluginStatistics Record(int32_t all, uint64_t all_size, int32_t today, uint64_t 
   return record;
 }
 
+// The cells of the tables at or below the element, joined by '|'.
+void AddCells(const RefPtr<IHTMLElement>& element, CString* cells) {
+  if (element->get_tagName() != L"TABLE") {
+    for (const RefPtr<IHTMLElement>& child : element->get_children()) AddCells(child, cells);
+    return;
+  }
+  for (const RefPtr<IHTMLElement>& row : element->get_rows()) {
+    for (const RefPtr<IHTMLElement>& cell : row->get_cells())
+      *cells += cell->get_innerText() + L"|";
+    *cells += L"\n";
+  }
+}
+
 // The page as text, cells joined by '|'.
 CString Cells(const CString& html) {
   RefPtr<IHTMLDocument> page = IHTMLDocument::Create();
   page->Load(L"<body>" + html + L"</body>");
   CString cells;
-  RefPtr<IHTMLElement> body = page->get_body();
-  for (const RefPtr<IHTMLElement>& table : body->get_children()) {
-    for (const RefPtr<IHTMLElement>& row : table->get_rows()) {
-      for (const RefPtr<IHTMLElement>& cell : row->get_cells())
-        cells += cell->get_innerText() + L"|";
-      cells += L"\n";
-    }
-  }
+  AddCells(page->get_body(), &cells);
   return cells;
 }
 
