@@ -30,7 +30,8 @@ TEST(MessageBoxDlgTest, EnterPressesTheDefaultButtonAndEscapeNoOrTheLoneOk) {
       }
       RefPtr<IHTMLElement> close = FindCommand(box, L"btn_close");
       if (close) closing = close->get_id().str();
-      ClickCommand(box, L"btn_close");
+      // A box with no such button ends here rather than wait forever.
+      if (!ClickCommand(box, L"btn_close")) box.EndDialog(IDCANCEL);
     });
     CMessageBoxDlg box(L"Erase now?", L"Quentor Erase", c.style, nullptr);
     EXPECT_EQ(box.DoModal(), c.escape_answer) << c.style;
