@@ -23,3 +23,8 @@ void CStatsAccumulator::AddFailed(const EraseTally& tally) {
   Add(failed, tally);
   if (next_) next_->AddFailed(tally);
 }
+
+void CStatsAccumulator::AddScheduled(const EraseTally& tally) {
+  Add(scheduled, tally);
+  if (next_) next_->AddScheduled(tally);
+}

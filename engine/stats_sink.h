@@ -10,6 +10,8 @@ class CStatsSinkBase {
   virtual void AddErased(const EraseTally& tally) = 0;
   virtual void AddNotErased(const EraseTally& tally) = 0;
   virtual void AddFailed(const EraseTally& tally) = 0;
+  // Files left on the list of those deleted at the next restart.
+  virtual void AddScheduled(const EraseTally&) {}
 
  protected:
   ~CStatsSinkBase() = default;
@@ -35,9 +37,11 @@ class CStatsAccumulator : public CStatsSinkBase {
   void AddErased(const EraseTally& tally) override;
   void AddNotErased(const EraseTally& tally) override;
   void AddFailed(const EraseTally& tally) override;
+  void AddScheduled(const EraseTally& tally) override;
 
   EraseTally erased;
   EraseTally failed;
+  EraseTally scheduled;
 
  private:
   CStatsSinkBase* next_;

@@ -29,7 +29,8 @@ uint64_t EraseListedFile(const ListedFile& file, bool overwrite, int pattern,
                          const SYSTEMTIME* time_filter, CProgressReporter* reporter);
 
 // Erases the files in order, feeding the sink in batches of about 20 files.
-// Sets *restart (when given) if a file was scheduled for the next restart.
+// Sets *restart (when given) if a file was scheduled for the next restart,
+// and gives each such file to the sink at once.
 // True when every file was deleted and nothing was cancelled.
 bool EraseFileList(const std::vector<CString>& paths, bool* restart, bool overwrite, int pattern,
                    const SYSTEMTIME* time_filter, CProgressReporter* reporter,

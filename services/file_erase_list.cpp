@@ -29,6 +29,15 @@ class PendingTally {
   EraseTally tally_;
 };
 
+// The size of a file left for the restart, which is still there and may be
+// held open: read from its folder's entry, never by opening it.
+uint64_t ScheduledSize(const CString& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return 0;
+  return (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+uint64_t ScheduledSize(const ListedFile& file) { return file.size; }
+
 uint64_t EraseOne(const CString& path, bool overwrite, int pattern, const SYSTEMTIME* time_filter,
                   CProgressReporter* reporter) {
   return EraseFile(path, overwrite, pattern, time_filter, reporter);
@@ -81,7 +90,10 @@ bool EraseEach(const std::vector<File>& files, bool* restart, bool overwrite, in
       }
     }
     result = false;
-    if (erased == kEraseScheduled && restart) *restart = true;
+    if (erased == kEraseScheduled) {
+      if (restart) *restart = true;
+      if (sink) sink->AddScheduled({1, ScheduledSize(file)});
+    }
     if (reporter && reporter->IsCancelled()) break;
   }
   pending.Flush();

@@ -198,6 +198,9 @@ int CUIController::BuildDetailsArea(ElementRef area) {
   if (!cleaner || (state != ScanResults && state != EraseResults)) return 1;
   SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   int result = state == ScanResults ? cleaner->RenderDetails(area) : cleaner->RenderReport(area);
+  // A cleaner with nothing to show (one left out of the erase) shows what it
+  // is, never what the area held before.
+  if (result != kViewWritten) cleaner->ShowDescription(area);
   if (owner) PostMessageW(owner->GetNoticeWindow(), kRestoreCursorMessage, 0, 0);
   return result;
 }

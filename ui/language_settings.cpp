@@ -88,10 +88,11 @@ bool CLanguageSettings::SetLanguage(const CString& name) {
   stored.type = REG_SZ;
   stored.SetValue(name);
   stored.Write();
-  const int status = stored.GetStatus();
-  if (status != CRegValue::kOk && status != CRegValue::kCloseFailed) return false;
+  // The session speaks the chosen language whether or not it was stored.
   current = name;
-  return true;
+  currentSet = true;
+  const int status = stored.GetStatus();
+  return status == CRegValue::kOk || status == CRegValue::kCloseFailed;
 }
 
 CLanguageSettings* GetLanguageSettings() {

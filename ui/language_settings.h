@@ -22,8 +22,8 @@ class CLanguageSettings {
   // nothing wrote a list, the language folders found in the pages folder.
   std::vector<CString> GetLanguages();
   bool LoadLanguageList();
-  // Stores the choice of an installed language; the current language
-  // changes only when it was stored.
+  // Stores the choice of an installed language and makes it the current
+  // one, also when it could not be stored (the result is then false).
   bool SetLanguage(const CString& name);
 
  private:

@@ -6,11 +6,18 @@
 namespace {
 
 constexpr wchar_t kPage[] = L"Common\\message_box.html";
+// The default button takes the focus when the box opens, so Enter presses
+// it; Escape presses the button that closes the window, No or the lone OK.
 constexpr wchar_t kOkButton[] =
-    L"<button type=\"button\" id=\"btn_ok\" class=\"btn primary\">OK</button>";
+    L"<button type=\"button\" id=\"btn_ok\" cid=\"btn_close\" class=\"btn primary\" "
+    L"autofocus>OK</button>";
 constexpr wchar_t kYesNoButtons[] =
-    L"<button type=\"button\" id=\"btn_yes\" class=\"btn primary\">Yes</button>"
-    L"<button type=\"button\" id=\"btn_no\" class=\"btn\">No</button>";
+    L"<button type=\"button\" id=\"btn_yes\" class=\"btn primary\" autofocus>Yes</button>"
+    L"<button type=\"button\" id=\"btn_no\" cid=\"btn_close\" class=\"btn\">No</button>";
+constexpr wchar_t kYesNoButtonsDefaultNo[] =
+    L"<button type=\"button\" id=\"btn_yes\" class=\"btn\">Yes</button>"
+    L"<button type=\"button\" id=\"btn_no\" cid=\"btn_close\" class=\"btn primary\" "
+    L"autofocus>No</button>";
 
 // The page's name for the icon the style asks for; empty for none.
 const wchar_t* IconName(UINT style) {
@@ -54,7 +61,10 @@ void CMessageBoxDlg::OnDocumentComplete(IDispatch* source, LPCTSTR address) {
   }
   if (RefPtr<IHTMLElement> text = GetElement(L"MessageText")) text->put_innerText(text_);
   if (RefPtr<IHTMLElement> buttons = GetElement(L"MessageButtons")) {
-    buttons->put_innerHTML(AsksYesNo() ? kYesNoButtons : kOkButton);
+    const bool default_no = (style_ & MB_DEFMASK) == MB_DEFBUTTON2;
+    buttons->put_innerHTML(!AsksYesNo() ? kOkButton
+                           : default_no ? kYesNoButtonsDefaultNo
+                                        : kYesNoButtons);
   }
 }
 

@@ -4,8 +4,9 @@
 
 // A message box as a modal window of the view, on "Common\message_box.html":
 // the text as plain text and the buttons that the style asks for, OK or Yes
-// and No. DoModal gives the button chosen; the close box gives No when there
-// is a No, else OK.
+// and No. DoModal gives the button chosen; the close box and Escape give No
+// when there is a No, else OK; Enter gives the default button (Yes, or No
+// with MB_DEFBUTTON2).
 class CMessageBoxDlg : public CHtmlPageDlg {
  public:
   CMessageBoxDlg(const CString& text, const CString& caption, UINT style, CWnd* parent);

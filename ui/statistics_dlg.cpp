@@ -93,8 +93,6 @@ HRESULT CStatisticsDlg::OnControlClick(IHTMLElement* element) {
     enabled_ = !enabled_;
   } else if (cid == L"btn_clean") {
     for (PluginStatistics& record : *records_) record = PluginStatistics();
-    // Cleared figures belong to no erase.
-    lastCleanup = COleDateTime();
     cleared_ = true;
     RefreshStatArea();
   } else if (cid == L"btn_print") {

@@ -88,8 +88,6 @@ bool StatisticsPersistence::ClearStatistics(const std::vector<CPlugin*>& cleaner
   CStatisticsStore store(HKEY_LOCAL_MACHINE, statisticsKey);
   const bool deleted = store.DeleteAllSections();
   SetAll(cleaners, PluginStatistics());
-  // The time stays as a value; empty, it reads as never erased.
-  lastCleanup = NeverErased();
-  WriteLastCleanup(CString());
+  // The time of the last erase stays, in memory and in the registry.
   return deleted;
 }

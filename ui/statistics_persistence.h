@@ -32,8 +32,9 @@ class StatisticsPersistence {
   // counters when the last erase was on another day.
   void LoadStatistics(const std::vector<CPlugin*>& cleaners);
   void SaveStatistics(const std::vector<CPlugin*>& cleaners);
-  // Deletes every cleaner's stored counters and zeroes them in the cleaners,
-  // and forgets the last erase; false when a subkey could not be deleted.
+  // Deletes every cleaner's stored counters and zeroes them in the cleaners;
+  // the time of the last erase stays. False when a subkey could not be
+  // deleted.
   bool ClearStatistics(const std::vector<CPlugin*>& cleaners);
 
   COleDateTime lastCleanup;

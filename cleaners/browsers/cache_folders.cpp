@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include "engine/stats_sink.h"
 #include "services/file_sets.h"
 
 namespace {
@@ -64,7 +65,10 @@ bool FindUrlCacheFolder(int csidl, CString* folder) {
   return true;
 }
 
-void EraseWholeFolder(const CString& folder, bool* restart, CProgressReporter* reporter) {
+FolderEraseTally EraseWholeFolder(const CString& folder, bool* restart, CProgressReporter* reporter,
+                                  CStatsSinkBase* sink) {
+  CStatsAccumulator tally(sink);
   EraseFilesRecursive(folder, restart, {}, {}, L"*", false, true, kFillBytes, nullptr, reporter,
-                      nullptr);
+                      &tally);
+  return {tally.erased, tally.scheduled};
 }

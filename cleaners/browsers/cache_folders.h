@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/plugin_statistics.h"
 #include "framework/cstring.h"
 
 class CProgressReporter;
+class CStatsSinkBase;
 
 // The folders of the URL cache's containers: temporary internet files,
 // cookies and history. Those the system does not know are left out.
@@ -19,8 +21,15 @@ bool IsInsideFolders(const std::wstring& path, const std::vector<std::wstring>& 
 // when missing; false when the system knows none.
 bool FindUrlCacheFolder(int csidl, CString* folder);
 
+// What the erase of a whole folder did: the files and emptied subfolders
+// gone, and the files left for the next restart.
+struct FolderEraseTally {
+  EraseTally erased;
+  EraseTally atRestart;
+};
+
 // Overwrites (bytes 0xFF) and erases everything in the folder, whatever the
 // option to overwrite says; what cannot go now is left for the restart,
-// which `restart` then asks for. Uncounted: a cleaner's statistics are its
-// erased entries, whose files are already counted.
-void EraseWholeFolder(const CString& folder, bool* restart, CProgressReporter* reporter);
+// which `restart` then asks for. The sink counts what is gone.
+FolderEraseTally EraseWholeFolder(const CString& folder, bool* restart, CProgressReporter* reporter,
+                                  CStatsSinkBase* sink);

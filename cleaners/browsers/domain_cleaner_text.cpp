@@ -4,6 +4,8 @@
 
 #include "engine/plugin.h"
 #include "htmlview/html_escape.h"
+#include "htmlview/html_fragment.h"
+#include "services/byte_size.h"
 #include "services/text_file.h"
 
 DomainPageFragments LoadDomainPage(const CPlugin& cleaner, DomainPage which, bool no_domains) {
@@ -50,4 +52,21 @@ int DomainEraseResult(const CDomainMap& domains) {
 
 bool IsReported(const CDomainEntry& domain) {
   return domain.state == kDomainFailed || domain.state == kDomainErased;
+}
+
+HtmlString FolderReportRows(const CPlugin& cleaner, const FolderEraseTally& folder,
+                            const CString& erased) {
+  const CString row = LoadTextFileUtf8(cleaner.GetHtmlFolder() + L"folderreport.html");
+  HtmlString rows;
+  auto append = [&](const EraseTally& tally, const CString& result) {
+    if (tally.count == 0) return;
+    AppendFilled(rows, row,
+                 {{L"#num#", DecimalText(static_cast<uint32_t>(tally.count))},
+                  {L"#size#", CString(FormatByteSize(tally.bytes))},
+                  {L"#result#", result}});
+  };
+  append(folder.erased, erased);
+  append(folder.atRestart,
+         LoadTextFileUtf8(cleaner.GetPluginsHtmlFolder() + L"res_AtRestart.html"));
+  return rows;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "cleaners/browsers/cache_folders.h"
 #include "cleaners/browsers/domain_entry.h"
 #include "engine/plugin_owner.h"
 #include "framework/cstring.h"
@@ -37,3 +38,9 @@ int DomainEraseResult(const CDomainMap& domains);
 
 // The erase reports a domain that was erased or failed; a kept one is not.
 bool IsReported(const CDomainEntry& domain);
+
+// The report rows of a whole-folder erase, from the cleaner's
+// "folderreport.html": one for what is gone, read as `erased`, and one for
+// what waits for the next restart; none for nothing.
+HtmlString FolderReportRows(const CPlugin& cleaner, const FolderEraseTally& folder,
+                            const CString& erased);

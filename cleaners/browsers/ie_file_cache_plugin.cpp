@@ -27,6 +27,10 @@ struct Totals {
     items += static_cast<uint32_t>(domain.count);
     size += domain.size;
   }
+  void Add(const EraseTally& files) {
+    items += static_cast<uint32_t>(files.count);
+    size += static_cast<uint32_t>(files.bytes);
+  }
 };
 
 CString Size(uint32_t size) { return CString(FormatByteSize(size)); }
@@ -62,6 +66,7 @@ int CIEFileCachePlugin::Erase() {
   CString prefix = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"Clearing.html");
   overwrite = IsOptionOn(owner->GetOptions(), L"Owerwrite");
   for (auto& [key, domain] : domains) domain.state = kDomainToErase;
+  folderErase = {};
 
   CProgressReporter reporter(this, prefix, cancelEvent);
   CStatsSink sink(this);
@@ -70,7 +75,9 @@ int CIEFileCachePlugin::Erase() {
     return kResultCancelled;
   }
   CString folder;
-  if (FindCacheFolder(&folder)) EraseWholeFolder(folder, &rebootNeeded, &reporter);
+  if (FindCacheFolder(&folder)) {
+    folderErase = EraseWholeFolder(folder, &rebootNeeded, &reporter, &sink);
+  }
   return DomainEraseResult(domains);
 }
 
@@ -102,7 +109,9 @@ int CIEFileCachePlugin::RenderDetails(ElementRef element) {
 
 int CIEFileCachePlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
-  auto [page, row, total, rows] = LoadDomainPage(*this, DomainPage::kReport, domains.empty());
+  HtmlString folder_rows = FolderReportRows(*this, folderErase, resErased);
+  auto [page, row, total, rows] =
+      LoadDomainPage(*this, DomainPage::kReport, domains.empty() && folder_rows.empty());
   Totals totals;
   if (!domains.empty()) {
     for (const CDomainEntry* domain : view) {
@@ -116,6 +125,9 @@ int CIEFileCachePlugin::RenderReport(ElementRef element) {
       totals.Add(*domain);
     }
   }
+  rows += folder_rows;
+  totals.Add(folderErase.erased);
+  totals.Add(folderErase.atRestart);
   // The report fills no icon: "#icon#" stands for itself.
   PutFilledHtml(*element, page,
                 {{L"#volumes#", rows}, {L"#total#", TotalsText(total, totals, L"#icon#")}});

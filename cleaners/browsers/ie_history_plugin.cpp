@@ -41,6 +41,7 @@ int CIEHistoryPlugin::Scan() {
 int CIEHistoryPlugin::Erase() {
   CString prefix = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"Clearing.html");
   for (auto& [key, domain] : domains) domain.state = kDomainToErase;
+  folderErase = {};
 
   CProgressReporter reporter(this, prefix, cancelEvent);
   CStatsSink sink(this);
@@ -49,7 +50,9 @@ int CIEHistoryPlugin::Erase() {
     return kResultCancelled;
   }
   CString folder;
-  if (FindHistoryFolder(&folder)) EraseWholeFolder(folder, &rebootNeeded, &reporter);
+  if (FindHistoryFolder(&folder)) {
+    folderErase = EraseWholeFolder(folder, &rebootNeeded, &reporter, &sink);
+  }
   return DomainEraseResult(domains);
 }
 
@@ -80,7 +83,9 @@ int CIEHistoryPlugin::RenderDetails(ElementRef element) {
 
 int CIEHistoryPlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
-  auto [page, row, total, rows] = LoadDomainPage(*this, DomainPage::kReport, domains.empty());
+  HtmlString folder_rows = FolderReportRows(*this, folderErase, resErased);
+  auto [page, row, total, rows] =
+      LoadDomainPage(*this, DomainPage::kReport, domains.empty() && folder_rows.empty());
   uint32_t reported = 0;
   if (!domains.empty()) {
     for (const CDomainEntry* domain : view) {
@@ -93,6 +98,7 @@ int CIEHistoryPlugin::RenderReport(ElementRef element) {
       ++reported;
     }
   }
+  rows += folder_rows;
   CString totals = FillPlaceholders(total, {{L"#num#", DecimalText(reported)}});
   PutFilledHtml(*element, page, {{L"#volumes#", rows}, {L"#total#", totals}});
   return kViewWritten;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cleaners/browsers/cache_folders.h"
 #include "cleaners/browsers/domain_entry.h"
 #include "cleaners/browsers/domain_view.h"
 #include "engine/plugin.h"
@@ -24,4 +25,6 @@ class CIEHistoryPlugin : public CPlugin {
 
   CDomainMap domains;
   DomainView view;
+  // What the last erase of the whole folder did.
+  FolderEraseTally folderErase;
 };

@@ -103,6 +103,7 @@
     const active = frame.visible && frame.enabled;
     if (active && !panel.active) panel.iframe.contentWindow.focus();
     panel.active = active;
+    focusDefault(panel);
     panel.element.dataset.panel = String(frame.id);
     placePanel(panel);
     updateDocumentTitle();
@@ -163,6 +164,7 @@
     doc.replaceChild(doc.adoptNode(parsed.documentElement), doc.documentElement);
     makeReachable(panel, doc.documentElement);
     cut.forEach(sizePieces);
+    focusDefault(panel);
   }
 
   // The element a patch describes, parsed outside the page.
@@ -222,6 +224,7 @@
       focused.focus();
     }
     if (target.hasAttribute('data-reveal')) target.scrollIntoView({ block: 'nearest' });
+    focusDefault(panel, target);
   }
 
   // ----- Long tables -----
@@ -365,6 +368,15 @@
         element.setAttribute('role', 'button');
       }
     }
+  }
+
+  // As a dialog does, a window the user can work in gives the focus to its
+  // default button ("autofocus") while nothing else in it has the focus:
+  // Enter then presses it.
+  function focusDefault(panel, root = panel.iframe.contentDocument.documentElement) {
+    const doc = root.ownerDocument;
+    if (!panel.active || (doc.activeElement && doc.activeElement !== doc.body)) return;
+    (root.matches('[autofocus]') ? root : root.querySelector('[autofocus]'))?.focus();
   }
 
   // Enter and Space act on a reachable command as a click does; Escape

@@ -100,6 +100,11 @@ class IEFileCachePluginTest : public testing::Test {
     return names;
   }
   std::wstring Key(const wchar_t* host) { return entries_.Host(host); }
+  static std::vector<std::wstring> RowTexts(const ElementRef& row) {
+    std::vector<std::wstring> texts;
+    for (const ElementRef& cell : row->get_cells()) texts.push_back(cell->get_innerText().str());
+    return texts;
+  }
 
   UrlCacheEntries entries_;
   TempFolder cache_;
@@ -123,9 +128,9 @@ TEST_F(IEFileCachePluginTest, ScanShowsOneRowPerDomainLargestFirst) {
   ElementRef area = Area();
   EXPECT_EQ(plugin_.RenderDetails(area), kViewWritten);
   // The hostile host name is text, not markup.
-  ASSERT_EQ(RowNames(L"IEFileCacheRows"),
-            (std::vector<std::wstring>{Key(L"big"), Key(L"mid"), Key(L"x<i>y<b>"),
-                                       L"Web sites: 3"}))
+  ASSERT_EQ(
+      RowNames(L"IEFileCacheRows"),
+      (std::vector<std::wstring>{Key(L"big"), Key(L"mid"), Key(L"x<i>y<b>"), L"Web sites: 3"}))
       << area->get_innerHTML().str();
   std::vector<ElementRef> rows = document_->getElementById(L"IEFileCacheRows")->get_rows();
   EXPECT_EQ(rows[0]->get_cells()[1]->get_innerText(), L"2");
@@ -244,18 +249,23 @@ TEST_F(IEFileCachePluginTest, EraseRemovesTheEntriesAndTheWholeFolder) {
   EXPECT_EQ(GetFileAttributesW(cache_.Child(L"Content.IE5").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetFileAttributesW(cache_.Child(L"index.dat").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_NE(GetFileAttributesW(cache_.path().c_str()), INVALID_FILE_ATTRIBUTES);
-  // The two entries: what the folder erase sweeps up is not counted.
-  EXPECT_EQ(plugin_.Stats().AllNum, 2);
-  EXPECT_EQ(plugin_.Stats().AllSize, 300u);
+  // The two entries, and what the folder erase swept up: two files and the
+  // emptied Content.IE5.
+  EXPECT_EQ(plugin_.Stats().AllNum, 5);
+  EXPECT_EQ(plugin_.Stats().AllSize, 360u);
   EXPECT_EQ(plugin_.Stats().FailedNum, 0);
 
   ElementRef area = Area();
   ASSERT_EQ(plugin_.RenderReport(area), kViewWritten);
   std::vector<ElementRef> rows = document_->getElementById(L"IEFileCacheReport")->get_rows();
-  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0]->get_cells()[0]->get_innerText(), Key(L"site"));
   EXPECT_EQ(rows[0]->get_cells()[3]->get_innerText(), L"Erased");
-  EXPECT_EQ(rows[2]->get_cells()[0]->get_innerText(), L"Web sites: 2");
+  EXPECT_EQ(RowTexts(rows[2]),
+            (std::vector<std::wstring>{L"Files and folders left in the cache folder", L"3",
+                                       FormatByteSize(60), L"Erased"}));
+  EXPECT_EQ(RowTexts(rows[3]),
+            (std::vector<std::wstring>{L"Web sites: 2", L"5", FormatByteSize(360), L""}));
   EXPECT_EQ(plugin_.OnClick(L"cbw1", area), 1);  // boxes only before the erase
 }
 
@@ -287,6 +297,10 @@ TEST_F(IEFileCachePluginTest, TheStatisticsOfAnEraseAreTheTotalsOfItsReport) {
   plugin_.SetCacheFolder(folder_list);
   owner_.options[L"Owerwrite"] = L"1";
   ASSERT_EQ(Run(false).result, kResultDone);
+  // A file of no entry, which only the folder erase takes.
+  const std::wstring loose = *folders.begin() + L"\\loose.dat";
+  ASSERT_TRUE(WriteFileBytes(loose, std::string(26, 'l')));
+  own_files.insert(loose);
   ASSERT_EQ(Run(true).result, kResultDone);
   for (const std::wstring& file : own_files) {
     EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << file;
@@ -300,8 +314,8 @@ TEST_F(IEFileCachePluginTest, TheStatisticsOfAnEraseAreTheTotalsOfItsReport) {
   // The figures of the last erase, as the statistics window shows them.
   EXPECT_EQ(totals[1]->get_innerText().str(), std::to_wstring(plugin_.Stats().LastNum));
   EXPECT_EQ(totals[2]->get_innerText().str(), FormatByteSize(plugin_.Stats().LastSize));
-  EXPECT_EQ(plugin_.Stats().LastNum, 7);
-  EXPECT_EQ(plugin_.Stats().LastSize, 224u);
+  EXPECT_EQ(plugin_.Stats().LastNum, 8);
+  EXPECT_EQ(plugin_.Stats().LastSize, 250u);
   EXPECT_EQ(plugin_.Stats().FailedNum, 0);
 }
 
@@ -343,6 +357,21 @@ TEST_F(IEFileCachePluginTest, OnlyAFileLeftForTheRestartRaisesTheRestartRequest)
   EXPECT_TRUE(plugin_.rebootNeeded);
   EXPECT_EQ(pending.Paths(), std::vector<std::wstring>{held});
   EXPECT_EQ(GetFileAttributesW(cache_.Child(L"free.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+  // The report tells the file gone from the one that waits; the statistics
+  // count only the one gone.
+  EXPECT_EQ(plugin_.Stats().AllNum, 1);
+  EXPECT_EQ(plugin_.Stats().AllSize, 4u);
+  ASSERT_EQ(plugin_.RenderReport(Area()), kViewWritten);
+  std::vector<ElementRef> rows = document_->getElementById(L"IEFileCacheReport")->get_rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(RowTexts(rows[0]),
+            (std::vector<std::wstring>{L"Files and folders left in the cache folder", L"1",
+                                       FormatByteSize(4), L"Erased"}));
+  EXPECT_EQ(RowTexts(rows[1]),
+            (std::vector<std::wstring>{L"Files and folders left in the cache folder", L"1",
+                                       FormatByteSize(6), L"Erased at the next restart"}));
+  EXPECT_EQ(RowTexts(rows[2]),
+            (std::vector<std::wstring>{L"Web sites: 0", L"2", FormatByteSize(10), L""}));
 
   // The next erase finds only files it can delete.
   DeleteFileW(held.c_str());

@@ -11,6 +11,7 @@
 #include "cleaners/browsers/web_lists.h"
 #include "htmlview/html_document.h"
 #include "htmlview/html_element.h"
+#include "services/byte_size.h"
 #include "tests/browsers/scoped_web_lists.h"
 #include "tests/browsers/url_cache_entries.h"
 #include "tests/support/pending_renames.h"
@@ -249,9 +250,17 @@ TEST_F(IEHistoryPluginTest, EraseRemovesEveryDomainAndOverwritesTheWholeFolder) 
   EXPECT_EQ(pending.Paths(), std::vector<std::wstring>{held});
   EXPECT_EQ(GetFileAttributesW(page.c_str()), INVALID_FILE_ATTRIBUTES);
   std::vector<Row> report = ReportRows();
-  ASSERT_EQ(report.size(), 3u);
+  ASSERT_EQ(report.size(), 5u);
   EXPECT_EQ(report[0].name, Key(L"white"));
   EXPECT_EQ(report[0].last, L"Erased");
+  // The folder's files: the one gone, and the one that waits for the restart.
+  EXPECT_EQ(report[2].name, L"Files and folders of the History folder: 1, " + FormatByteSize(64));
+  EXPECT_EQ(report[2].last, L"Erased");
+  EXPECT_EQ(report[3].name, L"Files and folders of the History folder: 1, " + FormatByteSize(17));
+  EXPECT_EQ(report[3].last, L"Erased at the next restart");
+  EXPECT_EQ(report[4].name, L"Web sites: 2");
+  // The two domains' entries and the file gone.
+  EXPECT_EQ(plugin_.GetStatistics().LastNum, 3);
 
   // The boxes still act after the erase.
   ElementRef area = Area();

@@ -304,14 +304,18 @@ test('the texts say what is true, before and after an erase', async () => {
   const statistics = openPanel('Statistics');
   const last = statistics.frameLocator('iframe').locator('.stat-last');
   await last.waitFor();
-  assert.doesNotMatch(await last.innerText(), /never/);
+  const erasedAt = await last.innerText();
+  assert.doesNotMatch(erasedAt, /never/);
+  // Cleared figures keep the time of the last erase.
   await statistics.frameLocator('iframe').locator('[cid="btn_clean"]').click();
-  await last.filter({ hasText: 'never' }).waitFor();
+  await statistics.frameLocator('iframe').locator('tr.total td').nth(1).filter({ hasText: /^0$/ })
+      .waitFor();
+  assert.equal(await last.innerText(), erasedAt);
   await shoot('statistics-cleared');
   await statistics.frameLocator('iframe').locator('[cid="btn_close"]').click();
   await statistics.waitFor({ state: 'detached' });
   await button('btn_statistics').click();
-  await statistics.frameLocator('iframe').locator('.stat-last', { hasText: 'never' }).waitFor();
+  await statistics.frameLocator('iframe').locator('.stat-last', { hasText: erasedAt }).waitFor();
   await statistics.frameLocator('iframe').locator('[cid="btn_close"]').click();
   await statistics.waitFor({ state: 'detached' });
 

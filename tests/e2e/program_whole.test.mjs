@@ -53,12 +53,15 @@ const views = (sample) => ({
 const kUncounted = ['NetscapeFormsManager'];
 // The statistics' last erase items from a report's totals rows, for the
 // cleaners whose reports count what the statistics count (the others count
-// web sites, fields, or the shell's items in the bins).
+// web sites, fields, or the shell's items in the bins); the files a report
+// lists as erased at the next restart are not counted yet.
 const number = (text) => Number(text.match(/\d+/)[0]);
+const kAtRestart = 'Erased at the next restart';
 const kCountedByReport = {
   IECookies: ([row]) => number(row),
   WinRecUsed: ([row]) => number(row),
-  IEFileCache: ([row]) => number(row.split('\t')[1]),
+  IEFileCache: ([row], atRestart) => number(row.split('\t')[1]) -
+      atRestart.reduce((sum, files) => sum + number(files.split('\t')[1]), 0),
   MessageHistory: ([row]) => number(row),
   [kCustomId]: ([files, values]) => number(files) + number(values),
 };
@@ -220,9 +223,11 @@ test('a ticked white-list box keeps a site\'s cookies in each browser', async ()
 test('the erase with overwriting reports every cleaner, and the statistics agree', async () => {
   await erase({ cbOptOw: true, cbOptBl: false });
   const totals = {};
+  const atRestart = {};
   for (const [id, view] of Object.entries(views(rounds.full))) {
     await show(id, view.report);
     totals[id] = await details().locator('tr.totals').allInnerTexts();
+    atRestart[id] = await details().locator('tr', { hasText: kAtRestart }).allInnerTexts();
     await saveScreenshot(page, `whole-4-report-${id}`);
   }
   const listed = await listedCleaners();
@@ -235,7 +240,8 @@ test('the erase with overwriting reports every cleaner, and the statistics agree
       assert.ok(Number(last) > 0, `${id} erased nothing: ${totals[id]}`);
     }
     if (kCountedByReport[id]) {
-      assert.equal(Number(last), kCountedByReport[id](totals[id]), `${id}: ${totals[id]}`);
+      assert.equal(Number(last), kCountedByReport[id](totals[id], atRestart[id]),
+          `${id}: ${totals[id]}`);
     }
   }
   assert.deepEqual(await sampleLeft(rounds.full),

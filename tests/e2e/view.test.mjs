@@ -273,6 +273,22 @@ test('a message box is a modal window with its text as text and the buttons its 
       await main().locator('#out', { hasText: 'told 1' }).waitFor();
     });
 
+test('a message box answers the keyboard: Enter presses its default button, Escape No or OK',
+    async () => {
+      for (const [key, answer] of [['Enter', 'answer 6'], ['Escape', 'answer 7']]) {
+        await main().locator('#askyesno').click();
+        // The default button has the focus from the start, no Tab needed.
+        await frameOf('Question').locator('#btn_yes:focus').waitFor();
+        await page.keyboard.press(key);
+        await main().locator('#out', { hasText: answer }).waitFor();
+        await panel('Question').waitFor({ state: 'detached' });
+      }
+      await main().locator('#tell').click();
+      await frameOf('Quentor Erase').locator('#btn_ok:focus').waitFor();
+      await page.keyboard.press('Escape');
+      await main().locator('#out', { hasText: 'told 1' }).waitFor();
+    });
+
 test('closing the browser window closes the main window', async () => {
   await browser.close();
   browser = null;

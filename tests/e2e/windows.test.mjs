@@ -212,15 +212,17 @@ test('the black list: failed downloads say so and keep it, a good one replaces i
   const lists = await openLists('btn_blacklist');
   assert.deepEqual(await rows(lists), ['ads.example']);
   listServer.requests = [];
-  for (const [answer, said] of [[{ status: 500, body: 'broken' }, 'did not answer'],
-    [{ status: 200, body: 'no list\n' }, 'not with a black list']]) {
+  // Each box is answered from the keyboard: its OK has the focus at once.
+  for (const [answer, said, key] of [[{ status: 500, body: 'broken' }, 'did not answer', 'Enter'],
+    [{ status: 200, body: 'no list\n' }, 'not with a black list', 'Escape']]) {
     listServer.answer = answer;
     await lists.locator('[cid="btn_download"]').click();
     const box = secondOf('Quentor Erase').frameLocator('iframe');
     await box.locator('#MessageText', { hasText: 'could not be downloaded' }).waitFor();
     assert.match(await box.locator('#MessageText').innerText(), new RegExp(said));
     assert.equal(await box.locator('#DlgBody').getAttribute('icon'), 'error');
-    await box.locator('#btn_ok').click();
+    await box.locator('#btn_ok:focus').waitFor();
+    await page.keyboard.press(key);
     await secondOf('Quentor Erase').waitFor({ state: 'detached' });
     assert.deepEqual(await rows(lists), ['ads.example']);
     assert.equal(await readFile(blackListFile, 'utf8'), 'ads.example\r\n');

@@ -171,6 +171,10 @@ TEST_F(FileEraseTest, ScheduledFileRaisesTheRestartFlagAndFailsTheList) {
   EXPECT_TRUE(restart);
   EXPECT_EQ(sink.ErasedTotal().count, 1);
   EXPECT_EQ(sink.ErasedTotal().bytes, 3u);
+  // The file left for the restart is told apart, with its size.
+  ASSERT_EQ(sink.scheduled.size(), 1u);
+  EXPECT_EQ(sink.scheduled[0].count, 1);
+  EXPECT_EQ(sink.scheduled[0].bytes, 10u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ class RecordingSink : public CStatsSinkBase {
   void AddErased(const EraseTally& tally) override { erased.push_back(tally); }
   void AddNotErased(const EraseTally& tally) override { failed.push_back(tally); }
   void AddFailed(const EraseTally& tally) override { failed.push_back(tally); }
+  void AddScheduled(const EraseTally& tally) override { scheduled.push_back(tally); }
 
   std::vector<int> ErasedCounts() const {
     std::vector<int> counts;
@@ -27,4 +28,5 @@ class RecordingSink : public CStatsSinkBase {
 
   std::vector<EraseTally> erased;
   std::vector<EraseTally> failed;
+  std::vector<EraseTally> scheduled;
 };

@@ -6,6 +6,7 @@
 #include "engine/plugin.h"
 #include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
+#include "htmlview/html_element.h"
 #include "tests/support/message_pump.h"
 
 // A cleaner whose scan and erase do what the test tells them.
@@ -43,6 +44,15 @@ class TestPlugin : public CPlugin {
     return kResultCancelled;
   }
 
+  // Once erased, `report` as its report when there is one.
+  int RenderReport(ElementRef element) override {
+    if (report.IsEmpty() || GetState() != kErased || !element) {
+      return CPlugin::RenderReport(element);
+    }
+    element->put_innerHTML(report);
+    return kViewWritten;
+  }
+
   void Erased(int32_t count, uint64_t bytes) {
     CStatsSink sink(this);
     sink.AddErased({count, bytes});
@@ -54,6 +64,7 @@ class TestPlugin : public CPlugin {
 
   Run scan;
   Run erase;
+  CString report;
   std::atomic<int> scans = 0;
   std::atomic<int> erases = 0;
 };

@@ -205,14 +205,6 @@ class StatisticsWindowTest : public ControllerTest {
     };
   }
 
-  void ScanAndErase() {
-    controller_->SetState(Scanning);
-    ASSERT_TRUE(WaitForState(ScanResults));
-    controller_->SetState(EraseSettings);
-    controller_->SetState(Erasing);
-    ASSERT_TRUE(WaitForState(EraseResults));
-  }
-
   // Opens the statistics window, notes what it shows, clicks the commands
   // and closes it.
   void OpenStatistics(std::vector<const wchar_t*> commands) {
@@ -243,7 +235,7 @@ class StatisticsWindowTest : public ControllerTest {
 };
 
 TEST_F(StatisticsWindowTest, ShowsTheStoredFiguresAlsoWhenOffThenClearsOnClose) {
-  ScanAndErase();
+  ASSERT_TRUE(ScanAndErase());
   OpenStatistics({L"cbStatEnabled"});
   EXPECT_NE(shown_.Find(L"Full name of WinRecUsed"), -1) << shown_.str();
   EXPECT_NE(shown_.Find(L"4.00 KB"), -1) << shown_.str();
@@ -262,7 +254,7 @@ TEST_F(StatisticsWindowTest, ShowsTheStoredFiguresAlsoWhenOffThenClearsOnClose) 
   EXPECT_EQ(plugins_[L"WinRecUsed"]->GetStatistics().AllNum, 0);
 
   // Off, the next erase stores nothing.
-  ScanAndErase();
+  ASSERT_TRUE(ScanAndErase());
   EXPECT_EQ(plugins_[L"WinRecUsed"]->GetStatistics().LastNum, 4);
   EXPECT_FALSE(Stored(std::wstring(kStatisticsKey) + L"\\WinRecUsed", L"AllNum"));
 }

@@ -89,6 +89,15 @@ class ControllerTest : public testing::Test {
     return window_.PumpUntil([&] { return controller_->GetState() == state; });
   }
 
+  // A scan, then an erase of the enabled cleaners: true once its report shows.
+  bool ScanAndErase() {
+    Click(L"btn_scan");
+    if (!WaitForState(ScanResults)) return false;
+    controller_->SetState(EraseSettings);
+    Click(L"btn_clean");
+    return WaitForState(EraseResults);
+  }
+
   bool Stored(const std::wstring& key, const wchar_t* name) {
     DWORD type = 0;
     std::string data;

@@ -96,6 +96,19 @@ TEST_F(ControllerTest, ScanRunsEveryCleanerThenEraseRunsTheEnabledOnes) {
   EXPECT_EQ(message_boxes, 0);
 }
 
+TEST_F(ControllerTest, ACleanerLeftOutOfTheEraseShowsItsDescriptionNotTheReportBefore) {
+  plugins_[L"IEHistory"]->report = L"<table id=\"HistoryReport\"><tr><td>Erased</td></tr></table>";
+  plugins_[L"NetscapeHistory"]->SetEnabled(false);
+  ASSERT_TRUE(ScanAndErase());
+  ASSERT_NE(Html(L"DetailsArea").Find(L"HistoryReport"), -1);
+
+  Click(L"name", L"NetscapeHistory");
+  EXPECT_EQ(controller_->GetSelection(), L"NetscapeHistory");
+  const CString shown = Html(L"DetailsArea");
+  EXPECT_EQ(shown.Find(L"HistoryReport"), -1) << shown.str();
+  EXPECT_NE(shown.Find(L"Netscape, Mozilla and Firefox keep a list"), -1) << shown.str();
+}
+
 TEST_F(ControllerTest, ScanStatusAndProgressTextAreShownAsText) {
   plugins_[L"RecycleBin"]->SetName(L"<img src=x>");
   TestPlugin* blocker = plugins_[L"WinRecUsed"];
@@ -187,11 +200,7 @@ TEST_F(ControllerTest, RestartIsAskedOnlyForAnEnabledCleanersRequest) {
   };
   for (bool enabled : {false, true}) {
     plugins_[L"RecycleBin"]->SetEnabled(enabled);
-    Click(L"btn_scan");
-    ASSERT_TRUE(WaitForState(ScanResults));
-    controller_->SetState(EraseSettings);
-    Click(L"btn_clean");
-    ASSERT_TRUE(WaitForState(EraseResults));
+    ASSERT_TRUE(ScanAndErase());
     EXPECT_EQ(controller_->IsRebootNeeded(), enabled);
     Click(L"btn_finish");
     EXPECT_EQ(message_boxes, enabled ? 1 : 0);

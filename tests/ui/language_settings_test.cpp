@@ -185,17 +185,20 @@ class ReadOnlyKey {
   std::wstring path_;
 };
 
-TEST_F(LanguageSettingsTest, ChoiceThatCannotBeStoredLeavesTheLanguageAlone) {
-  StoreList({L"English", L"Deutsch"});
-  StoreText(L"CurrentLanguage", L"English");
-  CLanguageSettings settings(Key());
-  settings.GetLanguages();
-  {
-    ReadOnlyKey locked(test_key_.path());
-    EXPECT_FALSE(settings.SetLanguage(L"Deutsch"));
+TEST_F(LanguageSettingsTest, ChoiceThatCannotBeStoredStillChangesTheLanguageForTheSession) {
+  // Chosen before, and never chosen.
+  for (const wchar_t* before : {L"English", L"x_x"}) {
+    StoreList({L"English", L"Deutsch"});
+    StoreText(L"CurrentLanguage", before);
+    CLanguageSettings settings(Key());
+    settings.GetLanguages();
+    {
+      ReadOnlyKey locked(test_key_.path());
+      EXPECT_FALSE(settings.SetLanguage(L"Deutsch")) << before;
+    }
+    EXPECT_EQ(settings.GetLanguage(), L"Deutsch") << before;
+    EXPECT_EQ(Stored(L"CurrentLanguage"), before) << before;
   }
-  EXPECT_EQ(settings.GetLanguage(), L"English");
-  EXPECT_EQ(Stored(L"CurrentLanguage"), L"English");
 }
 
 }  // namespace

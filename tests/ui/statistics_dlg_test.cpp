@@ -25,19 +25,25 @@ PluginStatistics Record(int32_t all, uint64_t all_size, int32_t today, uint64_t 
   return record;
 }
 
+// The cells of the tables at or below the element, joined by '|'.
+void AddCells(const RefPtr<IHTMLElement>& element, CString* cells) {
+  if (element->get_tagName() != L"TABLE") {
+    for (const RefPtr<IHTMLElement>& child : element->get_children()) AddCells(child, cells);
+    return;
+  }
+  for (const RefPtr<IHTMLElement>& row : element->get_rows()) {
+    for (const RefPtr<IHTMLElement>& cell : row->get_cells())
+      *cells += cell->get_innerText() + L"|";
+    *cells += L"\n";
+  }
+}
+
 // The page as text, cells joined by '|'.
 CString Cells(const CString& html) {
   RefPtr<IHTMLDocument> page = IHTMLDocument::Create();
   page->Load(L"<body>" + html + L"</body>");
   CString cells;
-  RefPtr<IHTMLElement> body = page->get_body();
-  for (const RefPtr<IHTMLElement>& table : body->get_children()) {
-    for (const RefPtr<IHTMLElement>& row : table->get_rows()) {
-      for (const RefPtr<IHTMLElement>& cell : row->get_cells())
-        cells += cell->get_innerText() + L"|";
-      cells += L"\n";
-    }
-  }
+  AddCells(page->get_body(), &cells);
   return cells;
 }
 
@@ -119,7 +125,7 @@ TEST_F(StatisticsDlgTest, ClearingZeroesTheCopiesAtOnceAndPrintingKeepsTheWindow
     auto& window = static_cast<CStatisticsDlg&>(page);
     ClickCommand(window, L"btn_clean");
     ClickCommand(window, L"btn_clean");
-    after_clear = Cells(window.GetElement(L"StatArea")->get_innerHTML());
+    after_clear = window.GetElement(L"StatArea")->get_innerHTML();
     // With no browser showing the view the print cannot run: a box says so.
     print_result = *window.DispatchClick(FindCommand(window, L"btn_print").Get());
     CloseWithButton(window);
@@ -127,15 +133,18 @@ TEST_F(StatisticsDlgTest, ClearingZeroesTheCopiesAtOnceAndPrintingKeepsTheWindow
   boxes.clear();
   SetMessageBoxHandler(&RecordBox);
   CStatisticsDlg window = Window();
+  window.lastCleanup = COleDateTime(2006, 3, 5, 14, 7, 0);
   window.DoModal();
   SetMessageBoxHandler(nullptr);
   EXPECT_EQ(boxes, std::vector<std::wstring>{L"Quentor Erase|The page could not be printed."});
+  // The last erase still shows: clearing the figures does not undo it.
+  EXPECT_NE(after_clear.Find(L"05-Mar-06 14:07"), -1) << after_clear.str();
   EXPECT_TRUE(window.IsCleared());
   for (const PluginStatistics& record : records_) {
     EXPECT_EQ(record.AllNum, 0);
     EXPECT_EQ(record.LastSize, 0u);
   }
-  EXPECT_NE(after_clear.Find(L"History|0|0 B|0|0 B|0|0 B|"), -1) << after_clear.str();
+  EXPECT_NE(Cells(after_clear).Find(L"History|0|0 B|0|0 B|0|0 B|"), -1) << after_clear.str();
   EXPECT_EQ(print_result, 1);
 }
 

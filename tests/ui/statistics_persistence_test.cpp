@@ -221,7 +221,7 @@ TEST_F(StatisticsPersistenceTest, TimeIsWrittenOnlyWhenTheCountersWereSaved) {
   EXPECT_EQ(LastCleanupText(), L"2006-01-05 14:07:09");
 }
 
-TEST_F(StatisticsPersistenceTest, ClearingDeletesTheCountersAndEmptiesTheTime) {
+TEST_F(StatisticsPersistenceTest, ClearingDeletesTheCountersAndKeepsTheTime) {
   TestPlugin* cleaner = AddCleaner();
   cleaner->SetStatistics(Sample(6));
   StatisticsPersistence persistence = Persistence();
@@ -233,11 +233,13 @@ TEST_F(StatisticsPersistenceTest, ClearingDeletesTheCountersAndEmptiesTheTime) {
   std::string data;
   EXPECT_FALSE(ReadRegistryValue(HKEY_LOCAL_MACHINE, StatisticsKey(cleaner->GetId()), L"AllNum",
                                  &type, &data));
-  // The value stays, read back as never erased.
-  EXPECT_EQ(LastCleanupText(), L"");
-  EXPECT_EQ(persistence.lastCleanup.GetYear(), 1000);
+  // The time of the last erase stays, stored and in memory, and loads back.
+  const wchar_t kPicture[] = L"%Y-%m-%d %H:%M:%S";
+  EXPECT_EQ(LastCleanupText(), L"2006-01-05 14:07:09");
+  EXPECT_EQ(persistence.lastCleanup.Format(kPicture), L"2006-01-05 14:07:09");
+  persistence.lastCleanup = COleDateTime();
   persistence.LoadStatistics(Cleaners());
-  EXPECT_EQ(persistence.lastCleanup.GetYear(), 1000);
+  EXPECT_EQ(persistence.lastCleanup.Format(kPicture), L"2006-01-05 14:07:09");
 }
 
 }  // namespace
