@@ -5,49 +5,26 @@
 #include "framework/scoped_handle.h"
 #include "services/reg_key_security.h"
 
-namespace {
-
-// A descriptor whose access list gives the current user `access` and no one
-// else anything, nothing inherited from the parent folder.
-class UserOnlyDescriptor {
- public:
-  UserOnlyDescriptor(DWORD access, DWORD inheritance) {
-    if (!GetCurrentUserSid(&user_)) return;
-    const DWORD size =
-        sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(user_.get());
-    dacl_.reset(static_cast<ACL*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size)));
-    valid_ = dacl_ && InitializeAcl(dacl_.get(), size, ACL_REVISION) &&
-             AddAccessAllowedAceEx(dacl_.get(), ACL_REVISION, inheritance, access, user_.get()) &&
-             InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
-             SetSecurityDescriptorDacl(&descriptor_, TRUE, dacl_.get(), FALSE) &&
-             SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
-    attributes_ = {sizeof(attributes_), &descriptor_, FALSE};
-  }
-  UserOnlyDescriptor(const UserOnlyDescriptor&) = delete;
-  UserOnlyDescriptor& operator=(const UserOnlyDescriptor&) = delete;
-
-  // Null when the descriptor could not be made: nothing is created then.
-  SECURITY_ATTRIBUTES* attributes() { return valid_ ? &attributes_ : nullptr; }
-
- private:
-  HeapSid user_;
-  HeapAcl dacl_;
-  SECURITY_DESCRIPTOR descriptor_ = {};
-  SECURITY_ATTRIBUTES attributes_ = {};
-  bool valid_ = false;
-};
-
-constexpr DWORD kFileAccess = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
-
-}  // namespace
+UserOnlyDescriptor::UserOnlyDescriptor(DWORD access, DWORD inheritance) {
+  if (!GetCurrentUserSid(&user_)) return;
+  const DWORD size =
+      sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(user_.get());
+  dacl_.reset(static_cast<ACL*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size)));
+  valid_ = dacl_ && InitializeAcl(dacl_.get(), size, ACL_REVISION) &&
+           AddAccessAllowedAceEx(dacl_.get(), ACL_REVISION, inheritance, access, user_.get()) &&
+           InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
+           SetSecurityDescriptorDacl(&descriptor_, TRUE, dacl_.get(), FALSE) &&
+           SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+  attributes_ = {sizeof(attributes_), &descriptor_, FALSE};
+}
 
 bool CreateUserOnlyFolder(const std::wstring& path) {
-  UserOnlyDescriptor descriptor(FILE_ALL_ACCESS, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+  UserOnlyDescriptor descriptor(kUserOnlyFolderAccess, kUserOnlyFolderInheritance);
   return descriptor.attributes() && CreateDirectoryW(path.c_str(), descriptor.attributes());
 }
 
 bool WriteUserOnlyFile(const std::wstring& path, std::string_view bytes) {
-  UserOnlyDescriptor descriptor(kFileAccess, 0);
+  UserOnlyDescriptor descriptor(kUserOnlyFileAccess, 0);
   if (!descriptor.attributes()) return false;
   const std::wstring partial = path + L".partial";
   // A new file, so that it gets the descriptor: never one left behind.

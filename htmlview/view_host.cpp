@@ -78,6 +78,12 @@ ViewHost::~ViewHost() {
 
 unsigned short ViewHost::port() const { return server_ ? server_->port() : 0; }
 
+void ViewHost::SetNotices(ViewNotices notices) {
+  notices_ = std::move(notices);
+  if (shells_ > 0) pending_events_.push_back(NoticesEvent(notices_));
+  ScheduleFlush();
+}
+
 uint64_t ViewHost::AddPanel(ViewPanel* panel) {
   uint64_t id = next_panel_++;
   panels_[id].panel = panel;
@@ -240,11 +246,10 @@ bool ViewHost::Print(uint64_t id) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  // Ended without the browser's word (it went away, or the program ends):
-  // not printed.
-  const bool printed = pending_prints_.count(job) == 0;
+  // Ended without the browser's word (it went away, or the program ends), or
+  // the print did not run: not printed.
   pending_prints_.erase(job);
-  return printed;
+  return printed_jobs_.erase(job) > 0;
 }
 
 void ViewHost::OnShellConnected(uint64_t shell) {
@@ -271,7 +276,9 @@ void ViewHost::OnClose(PanelRequest request) {
 }
 
 void ViewHost::OnPrinted(PanelRequest request) {
-  tasks_->Post([this, job = request.job] { pending_prints_.erase(job); });
+  tasks_->Post([this, request] {
+    if (pending_prints_.erase(request.job) && request.printed) printed_jobs_.insert(request.job);
+  });
 }
 
 void ViewHost::ShellConnected(uint64_t shell) {
@@ -280,7 +287,7 @@ void ViewHost::ShellConnected(uint64_t shell) {
   KillTimer(tasks_->hwnd(), kOpeningTimer);
   KillTimer(tasks_->hwnd(), kClosedTimer);
   Flush();
-  std::vector<ServerEvent> events = {ResetEvent(PrimaryWorkArea())};
+  std::vector<ServerEvent> events = {ResetEvent(PrimaryWorkArea()), NoticesEvent(notices_)};
   for (auto& [id, panel] : panels_) {
     if (panel.sent_frame) events.push_back(PanelEvent(*panel.sent_frame));
     RefPtr<IHTMLElement> root = panel.document ? RootElement(panel.document.Get()) : nullptr;

@@ -39,11 +39,13 @@ class ViewHost : private ViewServerListener {
   // browser. False when no shell is there or the address is no such address.
   bool OpenInNewTab(const std::wstring& address);
   // Has the shells print the panel and waits, running the messages meanwhile,
-  // until one says it printed or none is left. False when no shell is there
-  // or none said it printed.
+  // until one answers or none is left. True only when the browser's print ran.
   bool Print(uint64_t panel);
 
   unsigned short port() const;
+  // The shells' own texts, in the program's language: now and on every
+  // later connection.
+  void SetNotices(ViewNotices notices);
 
  private:
   struct Panel {
@@ -89,4 +91,6 @@ class ViewHost : private ViewServerListener {
   bool opening_ = false;
   uint64_t next_print_ = 1;
   std::set<uint64_t> pending_prints_;
+  std::set<uint64_t> printed_jobs_;
+  ViewNotices notices_;
 };

@@ -97,7 +97,12 @@ ServerEvent PrintEvent(uint64_t panel, uint64_t job) {
 ServerEvent FocusEvent() { return Event("focus", json::object()); }
 
 ServerEvent OpenTabEvent(std::wstring_view address) {
-  return Event("open", {{"address", ToUtf8(address)}});
+  return Event("newtab", {{"address", ToUtf8(address)}});
+}
+
+ServerEvent NoticesEvent(const ViewNotices& notices) {
+  return Event("notices",
+               {{"background", ToUtf8(notices.background)}, {"ended", ToUtf8(notices.ended)}});
 }
 
 std::string FormatServerEvent(const ServerEvent& event) {
@@ -130,5 +135,7 @@ std::optional<PanelRequest> ParsePanelRequest(std::string_view body) {
   if (!object) return std::nullopt;
   std::optional<uint64_t> panel = Id(*object, "panel");
   if (!panel) return std::nullopt;
-  return PanelRequest{*panel, Id(*object, "job").value_or(0)};
+  auto printed = object->find("printed");
+  return PanelRequest{*panel, Id(*object, "job").value_or(0),
+                      printed != object->end() && *printed == true};
 }

@@ -49,6 +49,14 @@ ServerEvent FocusEvent();
 // An address of the web that the shell opens in a new tab of its browser.
 ServerEvent OpenTabEvent(std::wstring_view address);
 
+// What the shell says, as text, when no window shows ("background") and once
+// the program has ended ("ended").
+struct ViewNotices {
+  std::wstring background;
+  std::wstring ended;
+};
+ServerEvent NoticesEvent(const ViewNotices& notices);
+
 // "event: NAME\ndata: DATA\n\n"
 std::string FormatServerEvent(const ServerEvent& event);
 
@@ -75,6 +83,7 @@ struct StateRequest {
 struct PanelRequest {
   uint64_t panel = 0;
   uint64_t job = 0;
+  bool printed = false;  // a print reply: the browser's print ran
 };
 
 // Malformed bodies give nothing.

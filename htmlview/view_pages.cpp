@@ -54,10 +54,20 @@ std::string ViewStartPage(unsigned short port, std::string_view token) {
   return page;
 }
 
-std::string ViewEnterPage() {
-  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta http-equiv=\"refresh\" content=\"0; url=/\">\n<title>Quentor Erase</title>\n"
-         "</head>\n<body></body>\n</html>\n";
+std::string ViewEnterPage(std::string_view secret, std::string_view nonce) {
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>Quentor Erase</title>\n<script nonce=\"";
+  page += nonce;
+  page += "\">sessionStorage.setItem('qe-session', '";
+  page += secret;
+  page += "');location.replace('/');</script>\n</head>\n<body></body>\n</html>\n";
+  return page;
+}
+
+std::string ViewEnterPagePolicy(std::string_view nonce) {
+  return "default-src 'none'; script-src 'nonce-" + std::string(nonce) +
+         "'; form-action 'none'; base-uri 'none'; frame-ancestors 'none'";
 }
 
 std::string ViewLinkRefusedPage(LinkRefusal refusal) {

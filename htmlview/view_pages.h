@@ -13,10 +13,14 @@ std::string ViewOpenAddress(unsigned short port, std::string_view token);
 // browser is handed the file's name, so no secret stands on its command line.
 std::string ViewStartPage(unsigned short port, std::string_view token);
 
-// The answer to a token posted from the start page, beside the session
-// cookie. It moves on to the shell by a navigation of the view's own origin:
-// the strict cookie is not sent on a redirect that a local file started.
-std::string ViewEnterPage();
+// The answer to a redeemed token, beside the session cookie. It keeps the
+// session secret in the tab's session storage, which the browser keeps apart
+// by origin, port included, where the shell reads it; then it moves on to the
+// shell by a navigation of the view's own origin: the strict cookie is not
+// sent on a redirect that a local file started. Secret and nonce are
+// hexadecimal; the page's one script runs by the nonce of its policy.
+std::string ViewEnterPage(std::string_view secret, std::string_view nonce);
+std::string ViewEnterPagePolicy(std::string_view nonce);
 
 enum class LinkRefusal {
   kUsed,     // the token was redeemed before

@@ -129,6 +129,10 @@ bool IsOwnOrigin(const std::optional<std::string>& origin, unsigned short port) 
   return text.substr(0, kScheme.size()) == kScheme && IsOwnHost(text.substr(kScheme.size()), port);
 }
 
+bool HasSessionSecret(const std::optional<std::string>& header, std::string_view secret) {
+  return header && !secret.empty() && SecretsEqual(Trim(*header), secret);
+}
+
 bool HasSessionCookie(std::string_view header, std::string_view name, std::string_view value) {
   if (value.empty()) return false;
   bool found = false;
@@ -199,6 +203,11 @@ ViewRouteResult RouteViewRequest(const ViewRequest& request, const ViewSession& 
     return Result(ViewRoute::kRefused);
   }
   if (!HasSessionCookie(request.cookie, session.CookieName(), session.cookie_value)) {
+    return Result(ViewRoute::kRefused);
+  }
+  // Every server of this machine may have been sent the cookie, and a plain
+  // client writes any Origin: the API answers only the page with the secret.
+  if (path.substr(0, 5) == "/api/" && !HasSessionSecret(request.session, session.secret)) {
     return Result(ViewRoute::kRefused);
   }
   ViewRouteResult result = RouteWithCookie(request.method, path);

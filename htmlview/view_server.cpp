@@ -144,11 +144,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void ReadHeader();
   void Route();
   void ReadBody(ViewRouteResult route, size_t limit);
-  void Open(const std::string& token, bool posted);
+  void Open(const std::string& token);
   void Handle(const ViewRouteResult& route, const std::string& body);
   void Reply(http::status status, std::string body = std::string(),
              std::string_view content_type = "text/plain; charset=utf-8");
-  void Write(std::shared_ptr<http::response<http::string_body>> response);
+  // A policy given replaces the content policy of the other responses.
+  void Write(std::shared_ptr<http::response<http::string_body>> response,
+             std::string_view policy = {});
 
   beast::tcp_stream stream_;
   ConnectionSlot slot_;
@@ -183,7 +185,8 @@ class ServerImpl final : public ViewServer {
     if (error) return false;
     session_.port = acceptor_.local_endpoint().port();
     session_.cookie_value = RandomHex(16);
-    if (session_.cookie_value.empty()) return false;
+    session_.secret = RandomHex(16);
+    if (session_.cookie_value.empty() || session_.secret.empty()) return false;
     Accept();
     thread_ = std::thread([this] { io_.run(); });
     return true;
@@ -428,6 +431,9 @@ void HttpSession::Route() {
     request.origin = std::string(message[http::field::origin]);
   }
   request.cookie = std::string(message[http::field::cookie]);
+  if (message.find(kSessionHeader) != message.end()) {
+    request.session = std::string(message[kSessionHeader]);
+  }
   ViewRouteResult route = RouteViewRequest(request, server_->session());
   if (route.authenticated) server_->Authenticate(slot_);
   // Only the cookie's holder keeps the connection, and only with no body left unread.
@@ -465,9 +471,9 @@ void HttpSession::Handle(const ViewRouteResult& route, const std::string& body) 
     case ViewRoute::kMethodNotAllowed:
       return Reply(http::status::method_not_allowed, "Method not allowed");
     case ViewRoute::kOpen:
-      return Open(route.token, false);
+      return Open(route.token);
     case ViewRoute::kOpenForm:
-      return Open(OpenFormToken(body), true);
+      return Open(OpenFormToken(body));
     case ViewRoute::kShell:
     case ViewRoute::kStaticFile: {
       std::string file = route.route == ViewRoute::kShell ? "Common/shell.html" : route.file;
@@ -507,9 +513,9 @@ void HttpSession::Handle(const ViewRouteResult& route, const std::string& body) 
   Reply(http::status::bad_request, "Bad request");
 }
 
-// A token typed as an address is answered with a redirect; one posted by the
-// start page with a page that moves on by itself (see ViewEnterPage).
-void HttpSession::Open(const std::string& token, bool posted) {
+// A token typed as an address or posted by the start page: the page that
+// keeps the session secret and moves on to the shell (see ViewEnterPage).
+void HttpSession::Open(const std::string& token) {
   constexpr std::string_view kHtml = "text/html; charset=utf-8";
   switch (server_->TakeToken(token)) {
     case TokenCheck::kUsed:
@@ -519,18 +525,15 @@ void HttpSession::Open(const std::string& token, bool posted) {
     case TokenCheck::kTaken:
       break;
   }
-  auto response = std::make_shared<http::response<http::string_body>>(
-      posted ? http::status::ok : http::status::see_other, version_);
-  if (posted) {
-    response->set(http::field::content_type, std::string(kHtml));
-    response->body() = ViewEnterPage();
-  } else {
-    response->set(http::field::location, "/");
-  }
+  const std::string nonce = RandomHex(16);
+  if (nonce.empty()) return Reply(http::status::service_unavailable, "Service unavailable");
+  auto response = std::make_shared<http::response<http::string_body>>(http::status::ok, version_);
+  response->set(http::field::content_type, std::string(kHtml));
+  response->body() = ViewEnterPage(server_->session().secret, nonce);
   response->set(http::field::set_cookie, server_->session().CookieName() + "=" +
                                              server_->session().cookie_value +
                                              "; Path=/; HttpOnly; SameSite=Strict");
-  Write(response);
+  Write(response, ViewEnterPagePolicy(nonce));
 }
 
 void HttpSession::Reply(http::status status, std::string body, std::string_view content_type) {
@@ -540,8 +543,10 @@ void HttpSession::Reply(http::status status, std::string body, std::string_view 
   Write(response);
 }
 
-void HttpSession::Write(std::shared_ptr<http::response<http::string_body>> response) {
+void HttpSession::Write(std::shared_ptr<http::response<http::string_body>> response,
+                        std::string_view policy) {
   AddSecurityHeaders(*response);
+  if (!policy.empty()) response->set(kSecurityHeaders[0][0], std::string(policy));
   response->keep_alive(keep_alive_);
   response->prepare_payload();
   stream_.expires_after(server_->limits().deadline);

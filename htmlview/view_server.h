@@ -36,7 +36,9 @@ struct ViewServerLimits {
 
 // The loopback HTTP server of the view, on a thread of its own: serves the
 // shell and the files of the page folder to the holder of the session cookie,
-// streams events to every connected shell and passes their requests on.
+// streams events to every connected shell and passes their requests on; the
+// stream and the other requests of the API also want the session secret that
+// only the page that redeemed a token holds.
 class ViewServer {
  public:
   // Binds 127.0.0.1 on a free port and starts; null when that fails.
@@ -45,8 +47,8 @@ class ViewServer {
   virtual ~ViewServer() = default;
 
   virtual unsigned short port() const = 0;
-  // A fresh one-time token that buys the session cookie, at "/open" (see
-  // view_pages.h); empty when no random number could be had.
+  // A fresh one-time token that buys the session cookie and secret, at
+  // "/open" (see view_pages.h); empty when no random number could be had.
   virtual std::string NewOpenToken() = 0;
   // Events reach the shells in the order of these calls, from any thread.
   virtual void Broadcast(std::vector<ServerEvent> events) = 0;

@@ -6,6 +6,7 @@
 #include "services/reg_value.h"
 #include "services/text_file.h"
 #include "ui/language_settings.h"
+#include "ui/web_page.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ CUIController::CUIController(CUIControllerOwner* owner, const PluginFactory& fac
   language = ShownLanguage(GetLanguageSettings()->GetLanguage());
   cleaners = factory(*this);
   LoadCustomPlugins(L"CustomPlugins");
-  groupNames =
-      ReadGroupNames(LoadTextFileUtf8(L"html\\" + language + L"\\pluginsgroup_names.html"));
+  LoadLanguageTexts();
   cancelEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   workSelected = false;
 
@@ -118,11 +118,15 @@ int CUIController::SetState(int new_state) {
   return 0;
 }
 
+void CUIController::LoadLanguageTexts() {
+  groupNames = ReadGroupNames(LanguageFragment(L"pluginsgroup_names.html"));
+  SetViewNotices(LanguageFragment(L"shell_background.txt"), LanguageFragment(L"shell_ended.txt"));
+}
+
 void CUIController::ChangeLanguage(const CString& new_language) {
   for (const auto& cleaner : cleaners) cleaner->LoadTemplates(new_language);
   language = new_language;
-  groupNames =
-      ReadGroupNames(LoadTextFileUtf8(L"html\\" + language + L"\\pluginsgroup_names.html"));
+  LoadLanguageTexts();
   SetState(state);
 }
 

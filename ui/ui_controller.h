@@ -131,6 +131,8 @@ class CUIController : public CPluginOwner {
  private:
   RefPtr<IHTMLElement> Element(const wchar_t* id) const;
   CString LanguageFragment(const CString& name) const;
+  // The group names and the view's own texts of the current language.
+  void LoadLanguageTexts();
   CString GroupName(int group) const;
   std::vector<CPlugin*> PluginPointers() const;
   bool IsRunning() const { return state == Scanning || state == Erasing; }

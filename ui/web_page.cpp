@@ -12,6 +12,10 @@ WebPageHandler current_handler = &OpenInView;
 
 void OpenWebPage(const CString& address) { current_handler(address); }
 
+void SetViewNotices(CString background, CString ended) {
+  ViewHost::Instance().SetNotices({background.Trim().str(), ended.Trim().str()});
+}
+
 void SetWebPageHandler(WebPageHandler handler) {
   current_handler = handler ? handler : &OpenInView;
 }

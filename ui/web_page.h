@@ -10,3 +10,7 @@ void OpenWebPage(const CString& address);
 // Where web pages open: tests record them. Null restores the view.
 using WebPageHandler = void (*)(const CString& address);
 void SetWebPageHandler(WebPageHandler handler);
+
+// The texts that the view's page shows by itself (when no window shows, and
+// once the program has ended), in the program's language.
+void SetViewNotices(CString background, CString ended);

@@ -17,6 +17,9 @@
   let connection = 'waiting';
   // Events are applied strictly in order.
   let queue = Promise.resolve();
+  // The session's secret, kept by the page that redeemed the link: the
+  // program answers no request without it.
+  const sessionHeaders = { 'X-QE-Session': sessionStorage.getItem('qe-session') ?? '' };
 
   function enqueue(work) {
     queue = queue.then(work).catch((error) => console.error(error));
@@ -25,7 +28,7 @@
   function post(path, body) {
     return fetch(path, {
       method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
+      headers: { 'Content-Type': 'application/json', ...sessionHeaders },
       body: JSON.stringify(body),
       credentials: 'same-origin',
     }).catch((error) => console.error(error));
@@ -121,10 +124,8 @@
 
   // ----- What the page says when no window shows -----
 
-  const noticeTexts = {
-    background: 'Quentor Erase is running in the background',
-    ended: 'Quentor Erase has ended',
-  };
+  // In the program's language, with every snapshot.
+  let noticeTexts = {};
 
   function updateNotice() {
     let state = '';
@@ -530,13 +531,19 @@
     doc.addEventListener('keydown', (event) => onCommandKey(panel, event));
   }
 
+  // Only a print that ran is confirmed; the program hears either way.
   function print(message) {
     const panel = panels.get(message.panel);
+    let printed = false;
     try {
-      if (panel) panel.iframe.contentWindow.print();
-    } finally {
-      post('/api/printed', { panel: message.panel, job: message.job });
+      if (panel) {
+        panel.iframe.contentWindow.print();
+        printed = true;
+      }
+    } catch (error) {
+      console.error(error);
     }
+    post('/api/printed', { panel: message.panel, job: message.job, printed });
   }
 
   // ----- Event stream -----
@@ -554,19 +561,56 @@
     result: finishClick,
     print,
     focus: () => window.focus(),
-    open: (message) => openOutside(new URL(message.address)),
+    notices: (message) => {
+      noticeTexts = message;
+      updateNotice();
+    },
+    newtab: (message) => openOutside(new URL(message.address)),
   };
 
-  const events = new EventSource('/api/events');
-  for (const [name, handler] of Object.entries(handlers)) {
-    events.addEventListener(name, (event) => {
-      const message = JSON.parse(event.data);
-      enqueue(() => handler(message));
-    });
+  // One event of the stream ("event: NAME", "data: JSON", a blank line),
+  // taken line by line as the text comes.
+  let eventName = '';
+  let eventData = '';
+  function takeLine(line) {
+    if (line.startsWith('event: ')) {
+      eventName = line.slice(7);
+    } else if (line.startsWith('data: ')) {
+      eventData = line.slice(6);
+    } else if (line === '' && eventName) {
+      const handler = handlers[eventName];
+      const data = eventData;
+      if (handler) enqueue(() => handler(JSON.parse(data)));
+      eventName = '';
+      eventData = '';
+    }
   }
-  // The stream ends only with the program; were it back, its snapshot would
-  // begin with a reset.
-  events.addEventListener('error', () => enqueue(() => {
+
+  // Read with fetch: the stream, too, is asked for with the secret.
+  async function readEvents() {
+    const response = await fetch('/api/events', {
+      headers: sessionHeaders,
+      credentials: 'same-origin',
+      cache: 'no-store',
+    });
+    if (!response.ok) throw new Error(`the event stream was refused (${response.status})`);
+    const reader = response.body.pipeThrough(new TextDecoderStream()).getReader();
+    let partial = [];
+    for (;;) {
+      const { value, done } = await reader.read();
+      if (done) return;
+      let start = 0;
+      for (let end; (end = value.indexOf('\n', start)) >= 0; start = end + 1) {
+        partial.push(value.slice(start, end));
+        takeLine(partial.join(''));
+        partial = [];
+      }
+      if (start < value.length) partial.push(value.slice(start));
+    }
+  }
+
+  // The stream ends only with the program.
+  readEvents().catch((error) => console.error(error)).finally(() => enqueue(() => {
     if (connection === 'waiting') return;
     connection = 'ended';
     updateNotice();

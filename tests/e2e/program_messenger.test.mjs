@@ -100,6 +100,8 @@ test('the erase removes the history files and empties the bins', async () => {
   assert.equal(await main.locator('#MessageHistoryReport td', { hasText: 'Erased' }).count(), 4);
   await saveScreenshot(page, 'messenger-3-history-report');
   await showCleaner('RecycleBin', 'C:\\');
+  // The history report names C:\ too: the bins' report is waited for itself.
+  await main.locator('#RecycleBinReport tr.totals').waitFor();
   assert.equal(await main.locator('#RecycleBinReport td', { hasText: 'Failed' }).count(), 0);
   assert.ok(await main.locator('#RecycleBinReport td', { hasText: 'Erased' }).count() >= 1);
   const total = await main.locator('#RecycleBinReport tr.totals td').allInnerTexts();

@@ -1,7 +1,9 @@
 // The view in Chromium: panels, clicks, modal windows, printing, the filter.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, startApp } from './view_app.mjs';
+import { createServer } from 'node:http';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { launchBrowser, request, startApp } from './view_app.mjs';
 
 let app;
 let browser;
@@ -28,6 +30,7 @@ before(async () => {
   // What a print would put on paper: the body of the document printed.
   await page.addInitScript(() => {
     window.print = () => {
+      if (window.top.failPrint) throw new Error('no printer');
       const panel = window.frameElement?.parentElement;
       window.top.printed = window.top.printed || [];
       window.top.printed.push({
@@ -104,6 +107,112 @@ test('print prints the print page with its content, from a window never on scree
   assert.doesNotMatch(printed[0].text, /Hit me/);
   assert.equal(printed[0].caption, 'Quentor Erase');
   assert.ok(printed[0].left > page.viewportSize().width, `panel at ${printed[0].left}`);
+});
+
+test('a print that throws is not confirmed: the print window ends with 0', async () => {
+  await page.evaluate(() => { window.failPrint = true; });
+  try {
+    await main().locator('#print').click();
+    await main().locator('#out', { hasText: 'print returned 0' }).waitFor();
+  } finally {
+    await page.evaluate(() => { window.failPrint = false; });
+  }
+  assert.equal((await page.evaluate(() => window.printed)).length, 1);
+});
+
+// The number of the last hit the page shows, after one more click.
+async function hitOnce() {
+  const before = await out();
+  await main().locator('#hit').click({ position: { x: 5, y: 5 } });
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    const now = await out();
+    const hit = now.match(/^hit (\d+) /);
+    if (hit && now !== before) return Number(hit[1]);
+    if (Date.now() > deadline) throw new Error(`no new hit after "${before}"`);
+    await sleep(50);
+  }
+}
+
+// A cookie of 127.0.0.1 reaches every port of it: a page of another local
+// server gets it, and so does that server.
+test('a page served from another 127.0.0.1 port in the same browser reads nothing and presses nothing',
+    async () => {
+      const port = Number(new URL(app.address).port);
+      const view = `http://127.0.0.1:${port}`;
+      const hitPanel = Number(await panel('View test').getAttribute('data-panel'));
+      const hitNode = Number(await main().locator('#hit').getAttribute('data-qe-node'));
+      const click = JSON.stringify({ panel: hitPanel, node: hitNode, click: 1 });
+      const hitsBefore = await hitOnce();
+
+      const cookies = [];
+      const other = createServer((incoming, response) => {
+        cookies.push(incoming.headers.cookie ?? '');
+        response.setHeader('Content-Type', 'text/html');
+        response.end('<!DOCTYPE html><title>Another server</title>');
+      });
+      await new Promise((resolve) => other.listen(0, '127.0.0.1', resolve));
+      const stranger = await browser.context.newPage();
+      try {
+        await stranger.goto(`http://127.0.0.1:${other.address().port}/`);
+        const cookie = cookies.find((header) => header.includes(`qe_view_${port}=`));
+        assert.ok(cookie, 'the other server got the view\'s cookie');
+
+        // From the other page, as a script of that page may try.
+        const tried = await stranger.evaluate(async ({ view, click }) => {
+          const outcome = (work) => work.then(async (response) => (response.type === 'opaque' ?
+              'opaque' : `${response.status} ${await response.text()}`), (error) => `failed ${error}`);
+          const post = (path, mode) => fetch(view + path, {
+            method: 'POST', mode, credentials: 'include', body: click,
+            headers: mode === 'cors' ? { 'X-QE-Session': '' } : { 'Content-Type': 'text/plain' },
+          });
+          return {
+            events: await outcome(fetch(`${view}/api/events`, { credentials: 'include' })),
+            shell: await outcome(fetch(`${view}/`, { credentials: 'include' })),
+            clickNoCors: await outcome(post('/api/click', 'no-cors')),
+            clickCors: await outcome(post('/api/click', 'cors')),
+          };
+        }, { view, click });
+        // None is read: each fails or is opaque.
+        for (const [name, outcome] of Object.entries(tried)) {
+          assert.match(outcome, /^(failed|opaque)/, name);
+        }
+
+        // The shell opened from the other page, in a tab of its own: it holds
+        // the cookie but not the secret, and its stream is refused.
+        const refused = browser.context.waitForEvent('console', (message) =>
+            message.text().includes('the event stream was refused (403)'));
+        const [opened] = await Promise.all([
+          browser.context.waitForEvent('page'),
+          stranger.evaluate((view) => { window.open(`${view}/`); }, view),
+        ]);
+        await refused;
+        assert.equal(await opened.locator('.qe-panel').count(), 0);
+        await opened.close();
+
+        // The other server, as a plain client with the cookie and any Origin.
+        for (const origin of [view, `http://localhost:${port}`, undefined]) {
+          const headers = { Cookie: cookie, ...(origin ? { Origin: origin } : {}) };
+          const events = await request(port, '/api/events', { headers });
+          assert.equal(events.status, 403, origin);
+          const pressed = await request(port, '/api/click', {
+            method: 'POST', headers: { ...headers, 'Content-Type': 'application/json' }, body: click,
+          });
+          assert.equal(pressed.status, 403, origin);
+        }
+      } finally {
+        await stranger.close();
+        other.close();
+      }
+      // Clicks are handled in order: a pressed hit would count before this one.
+      assert.equal(await hitOnce(), hitsBefore + 1);
+    });
+
+test('the program\'s tab goes on after a reload', async () => {
+  await page.reload();
+  await main().locator('#out').waitFor();
+  const hits = await hitOnce();
+  assert.equal(await hitOnce(), hits + 1);
 });
 
 test('a checkbox whose handler returns nonzero is toggled back; zero keeps it', async () => {

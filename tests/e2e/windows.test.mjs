@@ -287,3 +287,10 @@ test('with no language list written, the language window offers the language fol
       assert.match(await reg('query', kLanguages, '/v', 'CurrentLanguage'), /English/);
       assert.match(await reg('query', kLanguages, '/v', 'LanguageNumber'), /0x0/);
     });
+
+test('the page\'s own notice speaks the chosen language', async () => {
+  await chooseLanguage(1);
+  await main().locator('#WelcomeMsg', { hasText: 'Testish welcome' }).waitFor();
+  await app.stop();
+  await page.getByText('Testish: Quentor Erase has ended').waitFor();
+});

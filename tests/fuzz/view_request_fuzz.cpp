@@ -1,7 +1,8 @@
 // Any request the shell's side may send: routing never names a file outside
 // the page folder nor lets a foreign host, origin or missing cookie through
 // (the origin "null" only to the start page's token form), nor a POST to the
-// API without an origin (a browser always sends one), by the rule as
+// API without an origin (a browser always sends one), nor any request to the
+// API without the session secret, by the rule as
 // stated here rather than by the router's own checks; and the message parsers
 // take any body.
 #include <algorithm>
@@ -20,17 +21,20 @@ namespace {
 constexpr unsigned short kPort = 8080;
 constexpr std::string_view kCookieName = "qe_view_8080";
 constexpr std::string_view kCookieValue = "0123456789abcdef0123456789abcdef";
+constexpr std::string_view kSecret = "fedcba9876543210fedcba9876543210";
 
-// Lines of the input: method, target, Host, Origin ("-" for none), Cookie.
+// Lines of the input: method, target, Host, Origin ("-" for none), Cookie,
+// session secret ("-" for none).
 ViewRequest RequestFrom(std::string_view text) {
-  std::string fields[5];
+  std::string fields[6];
   for (std::string& field : fields) {
     size_t end = text.find('\n');
     field = std::string(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   }
-  ViewRequest request{fields[0], fields[1], fields[2], std::nullopt, fields[4]};
+  ViewRequest request{fields[0], fields[1], fields[2], std::nullopt, fields[4], std::nullopt};
   if (fields[3] != "-") request.origin = fields[3];
+  if (fields[5] != "-") request.session = fields[5];
   return request;
 }
 
@@ -121,6 +125,7 @@ void CheckRoute(const ViewRequest& request) {
   ViewSession session;
   session.port = kPort;
   session.cookie_value = std::string(kCookieValue);
+  session.secret = std::string(kSecret);
   ViewRouteResult result = RouteViewRequest(request, session);
   if (result.route == ViewRoute::kRefused) return;
   const bool form = result.route == ViewRoute::kOpenForm;
@@ -143,6 +148,9 @@ void CheckRoute(const ViewRequest& request) {
   Expect(SessionCookie(request.cookie) && result.authenticated);
   // The cookie alone may have leaked to a plain client; a browser's POST shows its origin.
   Expect(request.method != "POST" || path.substr(0, 5) != "/api/" || request.origin);
+  // The cookie reaches every server of this machine: the API wants the secret,
+  // blanks around it aside.
+  Expect(path.substr(0, 5) != "/api/" || (request.session && Strip(*request.session) == kSecret));
   if (result.route != ViewRoute::kStaticFile) return;
   Expect(request.method == "GET" && path.size() > 1 && path.front() == '/');
   Expect(path.substr(1) == result.file && InPageFolder(result.file));

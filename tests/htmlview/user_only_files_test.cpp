@@ -48,6 +48,73 @@ TEST(UserOnlyFilesTest, AFolderAndItsFileAreTheUsersAlone) {
   EXPECT_FALSE(IsUsersAlone(temp.Child(L"plain.txt")));
 }
 
+// A folder whose list passes an entry for everyone on to what is made in it.
+bool CreateFolderOpenToEveryone(const std::wstring& path) {
+  PSID everyone = nullptr;
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) {
+    return false;
+  }
+  HeapSid user;
+  char buffer[256];
+  ACL* dacl = reinterpret_cast<ACL*>(buffer);
+  SECURITY_DESCRIPTOR descriptor;
+  const DWORD inherit = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
+  const bool made =
+      GetCurrentUserSid(&user) && InitializeAcl(dacl, sizeof buffer, ACL_REVISION) &&
+      AddAccessAllowedAceEx(dacl, ACL_REVISION, inherit, FILE_ALL_ACCESS, user.get()) &&
+      AddAccessAllowedAceEx(dacl, ACL_REVISION, inherit, FILE_GENERIC_READ, everyone) &&
+      InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+      SetSecurityDescriptorDacl(&descriptor, TRUE, dacl, FALSE);
+  SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
+  const bool created = made && CreateDirectoryW(path.c_str(), &attributes);
+  FreeSid(everyone);
+  return created;
+}
+
+// Whether the descriptor's list is protected from what a parent passes on
+// and holds one entry: the user's, allowing `access`, inherited from nothing.
+bool IsUsersAloneAndInheritsNothing(UserOnlyDescriptor& made, DWORD access, DWORD inheritance) {
+  SECURITY_ATTRIBUTES* attributes = made.attributes();
+  if (!attributes) return false;
+  auto* descriptor = static_cast<SECURITY_DESCRIPTOR*>(attributes->lpSecurityDescriptor);
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  BOOL present = FALSE;
+  BOOL defaulted = TRUE;
+  PACL dacl = nullptr;
+  ACCESS_ALLOWED_ACE* ace = nullptr;
+  HeapSid user;
+  return GetSecurityDescriptorControl(descriptor, &control, &revision) &&
+         (control & SE_DACL_PROTECTED) && (control & SE_DACL_AUTO_INHERIT_REQ) == 0 &&
+         GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) && present &&
+         !defaulted && dacl && dacl->AceCount == 1 &&
+         GetAce(dacl, 0, reinterpret_cast<void**>(&ace)) &&
+         ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && ace->Header.AceFlags == inheritance &&
+         ace->Mask == access && GetCurrentUserSid(&user) && EqualSid(&ace->SidStart, user.get());
+}
+
+// On Windows a list that is not protected takes in what the parent folder
+// passes on; Wine merges nothing and keeps no list, so there the list made is
+// checked itself.
+TEST(UserOnlyFilesTest, WhatTheParentPassesOnStaysOut) {
+  TempFolder temp;
+  const std::wstring open = temp.Child(L"open");
+  ASSERT_TRUE(CreateFolderOpenToEveryone(open));
+  const std::wstring folder = open + L"\\view";
+  ASSERT_TRUE(CreateUserOnlyFolder(folder));
+  const std::wstring file = open + L"\\start.html";
+  ASSERT_TRUE(WriteUserOnlyFile(file, "text"));
+  EXPECT_TRUE(IsUsersAlone(folder));
+  EXPECT_TRUE(IsUsersAlone(file));
+
+  UserOnlyDescriptor for_folder(kUserOnlyFolderAccess, kUserOnlyFolderInheritance);
+  EXPECT_TRUE(IsUsersAloneAndInheritsNothing(for_folder, kUserOnlyFolderAccess,
+                                             kUserOnlyFolderInheritance));
+  UserOnlyDescriptor for_file(kUserOnlyFileAccess, 0);
+  EXPECT_TRUE(IsUsersAloneAndInheritsNothing(for_file, kUserOnlyFileAccess, 0));
+}
+
 TEST(UserOnlyFilesTest, AFolderThatIsThereIsNotTaken) {
   TempFolder temp;
   const std::wstring folder = temp.Child(L"taken");

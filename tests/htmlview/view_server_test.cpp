@@ -159,6 +159,10 @@ class RecordingListener : public ViewServerListener {
     if (!changed_.wait_for(lock, kEventBound, [&] { return !shells_.empty(); })) return {};
     return shells_.front();
   }
+  bool HasShell() {
+    std::lock_guard lock(mutex_);
+    return !shells_.empty();
+  }
   std::vector<ClickRequest> clicks() {
     std::lock_guard lock(mutex_);
     return clicks_;
@@ -197,9 +201,20 @@ class ViewServerTest : public testing::Test {
     ASSERT_TRUE(client.Send(Request("GET", "/open?token=" + server_->NewOpenToken(), "")));
     std::optional<Reply> opened = client.Read();
     ASSERT_TRUE(opened);
-    ASSERT_EQ(opened->status, 303);
+    ASSERT_EQ(opened->status, 200);
     size_t start = opened->head.find("Set-Cookie: ") + 12;
     cookie_ = opened->head.substr(start, opened->head.find(';', start) - start);
+    secret_ = SecretOf(opened->body);
+    ASSERT_EQ(secret_.size(), 32u) << opened->body;
+  }
+
+  // What the page that redeemed a token keeps.
+  static std::string SecretOf(const std::string& page) {
+    constexpr std::string_view kKeep = "sessionStorage.setItem('qe-session', '";
+    size_t start = page.find(kKeep);
+    if (start == std::string::npos) return std::string();
+    start += kKeep.size();
+    return page.substr(start, page.find('\'', start) - start);
   }
 
   std::string Request(std::string_view method, std::string_view target, std::string_view headers,
@@ -210,14 +225,17 @@ class ViewServerTest : public testing::Test {
     return text + "\r\n" + std::string(body);
   }
   std::string CookieHeader() { return "Cookie: " + cookie_ + "\r\n"; }
+  std::string SecretHeader() { return "X-QE-Session: " + secret_ + "\r\n"; }
 
   std::string OwnOrigin() { return "Origin: http://" + host_ + "\r\n"; }
 
-  // As the shell asks: a browser sends the page's origin with every POST.
+  // As the shell asks: a browser sends the page's origin with every POST, and
+  // the shell its secret with every request to the API.
   std::optional<Reply> Ask(Client& client, std::string_view method, std::string_view target,
                            std::string_view body = {}) {
     std::string headers = CookieHeader();
     if (method == "POST") headers += OwnOrigin();
+    if (target.substr(0, 5) == "/api/") headers += SecretHeader();
     if (!client.Send(Request(method, target, headers, body))) return std::nullopt;
     return client.Read();
   }
@@ -227,7 +245,7 @@ class ViewServerTest : public testing::Test {
   void StartWithCookieHolder(ViewServerLimits limits) {
     Start(limits);
     stream_ = std::make_unique<Client>(server_->port());
-    ASSERT_TRUE(stream_->Send(Request("GET", "/api/events", CookieHeader())));
+    ASSERT_TRUE(stream_->Send(Request("GET", "/api/events", CookieHeader() + SecretHeader())));
     ASSERT_TRUE(stream_->ReceiveUntil("text/event-stream"));
     std::optional<uint64_t> shell = listener_.WaitForShell();
     ASSERT_TRUE(shell);
@@ -252,6 +270,7 @@ class ViewServerTest : public testing::Test {
   std::unique_ptr<ViewServer> server_;
   std::string host_;
   std::string cookie_;
+  std::string secret_;
   uint64_t shell_ = 0;
   std::unique_ptr<Client> stream_;
   std::unique_ptr<Client> kept_alive_;
@@ -330,7 +349,8 @@ TEST_F(ViewServerTest, BodyIsReadOnlyAfterTheHeaderIsAccepted) {
       {"wrong cookie", "Cookie: " + cookie_.substr(0, cookie_.find('=') + 1) + "0\r\n", 403},
       {"foreign origin", cookie + "Origin: http://attacker.example\r\n", 403},
       {"no origin", cookie, 403},
-      {"over the limit", cookie + OwnOrigin(), 413},
+      {"no secret", cookie + OwnOrigin(), 403},
+      {"over the limit", cookie + OwnOrigin() + SecretHeader(), 413},
   };
   for (const Case& c : cases) {
     Client client(server_->port());
@@ -352,7 +372,7 @@ TEST_F(ViewServerTest, APostToTheApiWithTheCookieButNoOriginIsRefused) {
   ASSERT_NO_FATAL_FAILURE(Start({}));
   for (const char* path : {"/api/click", "/api/state", "/api/close", "/api/printed"}) {
     Client client(server_->port());
-    ASSERT_TRUE(client.Send(Request("POST", path, CookieHeader(), kClick)));
+    ASSERT_TRUE(client.Send(Request("POST", path, CookieHeader() + SecretHeader(), kClick)));
     std::optional<Reply> reply = client.Read();
     ASSERT_TRUE(reply) << path;
     EXPECT_EQ(reply->status, 403) << path;
@@ -379,6 +399,57 @@ std::optional<Reply> PostToken(unsigned short port, const std::string& host,
   return client.Read();
 }
 
+// The cookie of 127.0.0.1 reaches every server of this machine that the
+// browser visits, and a plain client writes any Origin: without the secret
+// neither the stream nor any other request to the API is answered.
+TEST_F(ViewServerTest, TheCookiesHolderWithoutTheSecretIsRefusedOnTheStreamAndEveryApiPath) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  const std::string origins[] = {
+      "", OwnOrigin(), "Origin: http://localhost:" + std::to_string(server_->port()) + "\r\n"};
+  const std::string secrets[] = {"",
+                                 "X-QE-Session: \r\n",
+                                 "X-QE-Session: " + std::string(32, '0') + "\r\n",
+                                 "X-QE-Session: " + secret_.substr(1) + "\r\n",
+                                 "X-QE-Session: " + secret_ + "0\r\n",
+                                 "X-QE-Session: " + cookie_.substr(cookie_.find('=') + 1) + "\r\n"};
+  const char* requests[][2] = {{"GET", "/api/events"},
+                               {"POST", "/api/click"},
+                               {"POST", "/api/state"},
+                               {"POST", "/api/close"},
+                               {"POST", "/api/printed"}};
+  for (const auto& [method, path] : requests) {
+    for (const std::string& origin : origins) {
+      for (const std::string& secret : secrets) {
+        Client client(server_->port());
+        ASSERT_TRUE(client.Send(Request(method, path, CookieHeader() + origin + secret,
+                                        std::string_view(method) == "POST" ? kClick : "")));
+        std::optional<Reply> reply = client.Read();
+        ASSERT_TRUE(reply) << path << " " << origin << secret;
+        EXPECT_EQ(reply->status, 403) << path << " " << origin << secret;
+      }
+    }
+  }
+  EXPECT_TRUE(listener_.clicks().empty());
+  EXPECT_FALSE(listener_.HasShell());
+  // What the cookie alone gets holds no secret.
+  for (const char* path : {"/", "/Common/shell.js", "/Common/shell.css"}) {
+    Client client(server_->port());
+    std::optional<Reply> reply = Ask(client, "GET", path);
+    ASSERT_TRUE(reply) << path;
+    EXPECT_EQ(reply->status, 200) << path;
+    EXPECT_EQ((reply->head + reply->body).find(secret_), std::string::npos) << path;
+  }
+  // With it, the same requests are answered.
+  Client clicker(server_->port());
+  std::optional<Reply> click = Ask(clicker, "POST", "/api/click", kClick);
+  ASSERT_TRUE(click);
+  EXPECT_EQ(click->status, 204);
+  Client stream(server_->port());
+  ASSERT_TRUE(stream.Send(Request("GET", "/api/events", CookieHeader() + SecretHeader())));
+  EXPECT_TRUE(stream.ReceiveUntil("text/event-stream"));
+  EXPECT_TRUE(listener_.WaitForShell());
+}
+
 TEST_F(ViewServerTest, APostedTokenBuysTheCookieOnceAndItsPageMovesOnToTheShell) {
   ASSERT_NO_FATAL_FAILURE(Start({}));
   const std::string token = server_->NewOpenToken();
@@ -388,8 +459,16 @@ TEST_F(ViewServerTest, APostedTokenBuysTheCookieOnceAndItsPageMovesOnToTheShell)
   EXPECT_NE(opened->head.find("Set-Cookie: " + cookie_.substr(0, cookie_.find('=') + 1)),
             std::string::npos);
   EXPECT_NE(opened->head.find("; HttpOnly; SameSite=Strict"), std::string::npos);
-  EXPECT_NE(opened->body.find("<meta http-equiv=\"refresh\" content=\"0; url=/\">"),
-            std::string::npos);
+  // The page keeps the secret and moves on by its one script, which its own
+  // policy lets run by a nonce of its own.
+  EXPECT_EQ(SecretOf(opened->body), secret_);
+  EXPECT_NE(opened->body.find("location.replace('/')"), std::string::npos);
+  const size_t nonce_at = opened->body.find("<script nonce=\"") + 15;
+  const std::string nonce = opened->body.substr(nonce_at, 32);
+  EXPECT_NE(opened->head.find("Content-Security-Policy: default-src 'none'; script-src 'nonce-" +
+                              nonce + "';"),
+            std::string::npos)
+      << opened->head;
 
   struct Case {
     const char* name;

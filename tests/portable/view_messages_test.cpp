@@ -43,6 +43,26 @@ TEST(ViewMessagesTest, PanelRequestJobIsOptional) {
   EXPECT_EQ(request->job, 0u);
 }
 
+// Only a reply that says the browser's print ran counts as printed.
+TEST(ViewMessagesTest, APrintReplyIsPrintedOnlyWhenItSaysSo) {
+  struct Case {
+    const char* body;
+    bool printed;
+  } cases[] = {
+      {R"({"panel":5,"job":2,"printed":true})", true},
+      {R"({"panel":5,"job":2,"printed":false})", false},
+      {R"({"panel":5,"job":2})", false},
+      {R"({"panel":5,"job":2,"printed":1})", false},
+      {R"({"panel":5,"job":2,"printed":"true"})", false},
+  };
+  for (const Case& c : cases) {
+    auto request = ParsePanelRequest(c.body);
+    ASSERT_TRUE(request) << c.body;
+    EXPECT_EQ(request->job, 2u) << c.body;
+    EXPECT_EQ(request->printed, c.printed) << c.body;
+  }
+}
+
 TEST(ViewMessagesTest, EventsAreOneDataLineEach) {
   ServerEvent patch = PatchEvent(2, 9, L"DIV", L"<div data-qe-node=\"9\">a\nb\u00e9</div>");
   std::string text = FormatServerEvent(patch);
@@ -57,7 +77,7 @@ TEST(ViewMessagesTest, EventsAreOneDataLineEach) {
 
 TEST(ViewMessagesTest, OpenTabEventCarriesTheAddressAsText) {
   EXPECT_EQ(FormatServerEvent(OpenTabEvent(L"http://a.example/\"x\"")),
-            "event: open\ndata: "
+            "event: newtab\ndata: "
             R"({"address":"http://a.example/\"x\""})"
             "\n\n");
 }

@@ -10,6 +10,7 @@ ViewSession Session() {
   ViewSession session;
   session.port = kPort;
   session.cookie_value = "0123456789abcdef0123456789abcdef";
+  session.secret = "fedcba9876543210fedcba9876543210";
   return session;
 }
 
@@ -19,6 +20,7 @@ ViewRequest Request(std::string method, std::string target) {
   request.target = std::move(target);
   request.host = "127.0.0.1:51234";
   request.cookie = "other=1; qe_view_51234=0123456789abcdef0123456789abcdef";
+  request.session = "fedcba9876543210fedcba9876543210";
   return request;
 }
 
@@ -137,6 +139,44 @@ TEST(ViewRequestTest, RefusesForeignHostOriginOrMissingCookie) {
     EXPECT_EQ(result.route, ViewRoute::kRefused) << request.target;
     EXPECT_FALSE(result.authenticated) << request.target;
   }
+}
+
+// The cookie reaches every server of 127.0.0.1 and a plain client writes any
+// Origin: without the secret the API refuses the cookie's holder.
+TEST(ViewRequestTest, TheApiRefusesTheCookiesHolderWithoutTheSecretWhateverItsOrigin) {
+  const char* kApi[][2] = {{"GET", "/api/events"},
+                           {"POST", "/api/click"},
+                           {"POST", "/api/state"},
+                           {"POST", "/api/close"},
+                           {"POST", "/api/printed"}};
+  const std::optional<std::string> kSecrets[] = {
+      std::nullopt, "", "fedcba9876543210fedcba987654321", "fedcba9876543210fedcba98765432100",
+      "00000000000000000000000000000000"};
+  const std::optional<std::string> kOrigins[] = {std::nullopt, "http://127.0.0.1:51234",
+                                                 "http://localhost:51234"};
+  for (const auto& [method, target] : kApi) {
+    for (const auto& secret : kSecrets) {
+      for (const auto& origin : kOrigins) {
+        ViewRequest request = Request(method, target);
+        request.session = secret;
+        request.origin = origin;
+        ViewRouteResult result = RouteViewRequest(request, Session());
+        EXPECT_EQ(result.route, ViewRoute::kRefused)
+            << target << " " << secret.value_or("none") << " " << origin.value_or("none");
+        EXPECT_FALSE(result.authenticated) << target;
+      }
+    }
+  }
+  // The pages and scripts need the cookie alone, and hold no secret.
+  ViewRequest shell = Request("GET", "/");
+  shell.session.reset();
+  EXPECT_EQ(RouteViewRequest(shell, Session()).route, ViewRoute::kShell);
+  // A session whose secret could not be made lets no one in.
+  ViewSession without_secret = Session();
+  without_secret.secret.clear();
+  ViewRequest events = Request("GET", "/api/events");
+  events.session = "";
+  EXPECT_EQ(RouteViewRequest(events, without_secret).route, ViewRoute::kRefused);
 }
 
 TEST(ViewRequestTest, TokenExchangeNeedsNoCookieButOurHost) {
