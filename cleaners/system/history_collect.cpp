@@ -1,6 +1,7 @@
 #include "cleaners/system/history_files.h"
 #include "engine/plugin.h"
 #include "framework/scoped_handle.h"
+#include "services/file_set_gather.h"
 #include "services/folder_listing.h"
 #include "services/reg_value.h"
 
@@ -99,7 +100,7 @@ CString GetHistoryFolder(int code) {
 
 void AddUniqueHistoryFile(HistoryList& list, const HistoryFile& file) {
   for (const HistoryFile& listed : list) {
-    if (listed.path.CompareNoCase(file.path) == 0) return;
+    if (NameOneFile(listed.path, file.path)) return;
   }
   list.push_back(file);
 }

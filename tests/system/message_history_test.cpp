@@ -298,6 +298,23 @@ TEST_F(MessageHistoryTest, AFileReachedByTwoSpellingsIsDeletedOnce) {
   EXPECT_EQ(plugin_.Stats().FailedNum, 0);
 }
 
+// Two log names that differ only in case, made where the folder tells case
+// apart as a Unix folder does, are two files: both are listed and deleted.
+TEST_F(MessageHistoryTest, LogNamesThatDifferOnlyInCaseAreTwoFiles) {
+  File(L"msnlog\\1.tmp", 10);
+  File(L"msnlog\\2.tmp", 20);
+  ASSERT_TRUE(RenameOnUnixSide(root_.Child(L"msnlog\\1.tmp"), root_.Child(L"msnlog\\Chat.xml")));
+  ASSERT_TRUE(RenameOnUnixSide(root_.Child(L"msnlog\\2.tmp"), root_.Child(L"msnlog\\chat.xml")));
+  AddAccount(L"one@example.com", root_.Child(L"msnlog").c_str());
+  ASSERT_EQ(Run(false).result, kResultDoneQuiet);
+  EXPECT_EQ(Run(true).result, kResultDoneQuiet);
+  EXPECT_FALSE(NameExists(root_.Child(L"msnlog\\Chat.xml")));
+  EXPECT_FALSE(NameExists(root_.Child(L"msnlog\\chat.xml")));
+  EXPECT_EQ(plugin_.Stats().AllNum, 2);
+  EXPECT_EQ(plugin_.Stats().AllSize, 30u);
+  EXPECT_EQ(plugin_.Stats().FailedNum, 0);
+}
+
 TEST_F(MessageHistoryTest, TheDetailsLinkTheFilesThatOpenAndEscapeTheirNames) {
   std::wstring first = File(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\a&b.dat");
   std::wstring second = File(L"appdata\\ICQLite\\HistoryDB\\u1\\c1\\z.dat");
