@@ -114,17 +114,6 @@ CString NameOf(const CString& path) {
   return slash == std::wstring::npos ? path : CString(text.substr(slash + 1));
 }
 
-// Paths equal but for case name one file when they are the same text, or when
-// their folders alone differ in case and they open the same file. Names that
-// differ in case are two entries of a folder that tells case apart: two files,
-// or two names of one file that must both go.
-bool SameFile(const CString& path, const CString& other) {
-  if (path == other) return true;
-  if (NameOf(path) != NameOf(other)) return false;
-  std::optional<FileIdentity> identity = IdentityOf(path);
-  return identity && identity == IdentityOf(other);
-}
-
 // Keeps the first of the files that are one; only paths that are equal but
 // for case are looked at more closely.
 template <typename File>
@@ -136,7 +125,7 @@ void RemoveDuplicates(std::vector<File>* files) {
     std::wstring key = CaseKey(PathOf(file));
     auto [first, last] = kept.equal_range(key);
     bool seen = std::any_of(first, last, [&](const auto& entry) {
-      return SameFile(PathOf(unique[entry.second]), PathOf(file));
+      return NameOneFile(PathOf(unique[entry.second]), PathOf(file));
     });
     if (seen) continue;
     kept.emplace(std::move(key), unique.size());
@@ -146,6 +135,15 @@ void RemoveDuplicates(std::vector<File>* files) {
 }
 
 }  // namespace
+
+// Names that differ in case are two entries of a folder that tells case
+// apart: two files, or two names of one file that must both go.
+bool NameOneFile(const CString& path, const CString& other) {
+  if (path == other) return true;
+  if (CaseKey(path) != CaseKey(other) || NameOf(path) != NameOf(other)) return false;
+  std::optional<FileIdentity> identity = IdentityOf(path);
+  return identity && identity == IdentityOf(other);
+}
 
 bool FolderExists(const CString& path) { return PathIsDirectoryW(path) != FALSE; }
 

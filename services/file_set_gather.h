@@ -58,6 +58,11 @@ bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CStrin
                    const FileSetRule& rule, GatherMode mode, const WalkListing* walk,
                    std::vector<CString>* files);
 
+// True when the paths name one file: the same path, or the same path in
+// another case where it opens the same file (volume and file index). Names
+// that differ only in case, as a folder that tells case apart holds, are two.
+bool NameOneFile(const CString& path, const CString& other);
+
 // Keeps the first of paths that name the same file: the same path, also in
 // another case, where it opens the same file (volume and file index). Names
 // that differ only in case, as a folder that tells case apart holds, stay.

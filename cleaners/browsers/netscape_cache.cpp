@@ -26,7 +26,7 @@ bool ListCacheFiles(const CString& folder, std::vector<ListedFile>* files) {
     if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     std::optional<CString> path = JoinPath(folder, entry.name);
     if (path) {
-      files->push_back({*path, entry.size, entry.attributes});
+      files->push_back({*path, entry.size, entry.attributes, entry.reparse_tag});
     } else {
       complete = false;
     }

@@ -1,8 +1,15 @@
+#include <optional>
+#include <string>
+
 #include "cleaners/system/history_files.h"
 #include "engine/plugin.h"
 #include "framework/scoped_handle.h"
+#include "services/file_set_gather.h"
+#include "services/final_path.h"
 #include "services/folder_listing.h"
+#include "services/log.h"
 #include "services/reg_value.h"
+#include "services/reparse_point.h"
 
 namespace {
 
@@ -22,12 +29,82 @@ bool IsCancelled(HANDLE cancel_event) {
   return cancel_event && WaitForSingleObject(cancel_event, 0) == WAIT_OBJECT_0;
 }
 
-// Account and history folders are followed when they are links: the user
-// moved them.
-std::vector<CString> Subfolders(const CString& folder) {
+std::vector<CString> Subfolders(const CString& folder, SubfolderLinks links) {
   std::vector<CString> folders;
-  ListSubfolders(folder, &folders, L"*.*", SubfolderLinks::kFollowed);
+  ListSubfolders(folder, &folders, L"*.*", links);
   return folders;
+}
+
+// The registry value that names a history folder, what stands for it when it
+// is missing, and what follows it.
+struct FolderValue {
+  HKEY root;
+  const wchar_t* key;
+  const wchar_t* name;
+  const wchar_t* fallback;
+  const wchar_t* suffix;
+};
+
+std::optional<FolderValue> FolderValueOf(int code) {
+  switch (code) {
+    case kIcqLite5Folder:
+      return FolderValue{HKEY_CURRENT_USER, kShellFoldersKey, L"AppData", L"",
+                         L"\\ICQLite\\HistoryDB"};
+    case kIcqPro2003bFolder:
+      return FolderValue{HKEY_LOCAL_MACHINE, kIcqPrefsKey, L"ICQPath", L"E:\\Program Files\\ICQ",
+                         L"\\2003b"};
+    case kMsnReceivedFolder:
+      return FolderValue{HKEY_CURRENT_USER, kShellFoldersKey, L"Personal", L"",
+                         L"\\My Received Files"};
+    default:
+      return std::nullopt;
+  }
+}
+
+// A folder link: a reparse point of a link tag, or a folder whose final path
+// is not its parent's final path joined with its name.
+bool IsFolderLink(const CString& path) {
+  WIN32_FIND_DATAW found;
+  ScopedFindHandle search(FindFirstFileW(path, &found));
+  if (!search.IsValid() || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (IsLinkReparsePoint(found.dwFileAttributes, found.dwReserved0)) return true;
+  ScopedHandle folder(CreateFileW(path, FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return folder.IsValid() && !OpenedByOwnName(folder.Get(), path);
+}
+
+// No folder from the drive root down to `folder` itself is a link.
+bool IsReachedWithoutLinks(const CString& folder) {
+  wchar_t full[MAX_PATH];
+  DWORD length = GetFullPathNameW(folder, MAX_PATH, full, nullptr);
+  if (length == 0 || length >= MAX_PATH) return false;
+  std::wstring text(full, length);
+  for (size_t slash = text.find(L'\\', 3);; slash = text.find(L'\\', slash + 1)) {
+    if (IsFolderLink(CString(text.substr(0, slash)))) return false;
+    if (slash == std::wstring::npos) return true;
+  }
+}
+
+// A folder the registry names is the user's own, followed when it or a
+// folder below it is a link: the user moved it. One taken for a missing value
+// may lie where anyone can make folders (a drive root, another drive): no
+// link is followed there, on the way to it or below it.
+struct HistoryPlace {
+  CString folder;  // empty when a link leads to it
+  SubfolderLinks links;
+};
+
+HistoryPlace FindHistoryPlace(int code) {
+  CString folder = GetHistoryFolder(code);
+  std::optional<FolderValue> value = FolderValueOf(code);
+  if (value && !ReadOnlyRegistryText(value->root, value->key, value->name, L"").IsEmpty()) {
+    return {folder, SubfolderLinks::kFollowed};
+  }
+  if (IsReachedWithoutLinks(folder)) return {folder, SubfolderLinks::kLeftOut};
+  Log(L"Left %s alone: a link on the way to a history folder no value names is never followed\n",
+      folder.GetString());
+  return {CString(), SubfolderLinks::kLeftOut};
 }
 
 void AppendFiles(HistoryList& list, const CString& folder, const CString& mask, bool unique) {
@@ -71,9 +148,12 @@ int CollectMsnAccount(HistoryList& list, const CString& account, HANDLE cancel_e
     AppendFiles(list, log_folder, L"*.x?l", true);
     return kResultDoneQuiet;
   }
-  for (const CString& folder : Subfolders(GetHistoryFolder(kMsnReceivedFolder))) {
+  HistoryPlace received = FindHistoryPlace(kMsnReceivedFolder);
+  for (const CString& folder : Subfolders(received.folder, received.links)) {
     if (IsCancelled(cancel_event)) return kResultCancelled;
-    AppendFiles(list, folder + L"\\History", L"*.*", true);
+    CString history = folder + L"\\History";
+    if (received.links == SubfolderLinks::kLeftOut && IsFolderLink(history)) continue;
+    AppendFiles(list, history, L"*.*", true);
   }
   return kResultDoneQuiet;
 }
@@ -81,34 +161,25 @@ int CollectMsnAccount(HistoryList& list, const CString& account, HANDLE cancel_e
 }  // namespace
 
 CString GetHistoryFolder(int code) {
-  switch (code) {
-    case kIcqLite5Folder:
-      return ReadOnlyRegistryText(HKEY_CURRENT_USER, kShellFoldersKey, L"AppData", L"") +
-             L"\\ICQLite\\HistoryDB";
-    case kIcqPro2003bFolder:
-      return ReadOnlyRegistryText(HKEY_LOCAL_MACHINE, kIcqPrefsKey, L"ICQPath",
-                                  L"E:\\Program Files\\ICQ") +
-             L"\\2003b";
-    case kMsnReceivedFolder:
-      return ReadOnlyRegistryText(HKEY_CURRENT_USER, kShellFoldersKey, L"Personal", L"") +
-             L"\\My Received Files";
-    default:
-      return CString();
-  }
+  std::optional<FolderValue> value = FolderValueOf(code);
+  if (!value) return CString();
+  return ReadOnlyRegistryText(value->root, value->key, value->name, value->fallback) +
+         value->suffix;
 }
 
 void AddUniqueHistoryFile(HistoryList& list, const HistoryFile& file) {
   for (const HistoryFile& listed : list) {
-    if (listed.path.CompareNoCase(file.path) == 0) return;
+    if (NameOneFile(listed.path, file.path)) return;
   }
   list.push_back(file);
 }
 
 int CollectIcqLite5History(HistoryList& list, HANDLE cancel_event) {
   list.clear();
-  for (const CString& user : Subfolders(GetHistoryFolder(kIcqLite5Folder))) {
+  HistoryPlace place = FindHistoryPlace(kIcqLite5Folder);
+  for (const CString& user : Subfolders(place.folder, place.links)) {
     if (IsCancelled(cancel_event)) return kResultCancelled;
-    for (const CString& folder : Subfolders(user)) {
+    for (const CString& folder : Subfolders(user, place.links)) {
       if (IsCancelled(cancel_event)) return kResultCancelled;
       AppendFiles(list, folder, L"*.*", false);
     }
@@ -118,7 +189,8 @@ int CollectIcqLite5History(HistoryList& list, HANDLE cancel_event) {
 
 int CollectIcqPro2003bHistory(HistoryList& list, HANDLE cancel_event) {
   list.clear();
-  for (const CString& folder : Subfolders(GetHistoryFolder(kIcqPro2003bFolder))) {
+  HistoryPlace place = FindHistoryPlace(kIcqPro2003bFolder);
+  for (const CString& folder : Subfolders(place.folder, place.links)) {
     if (IsCancelled(cancel_event)) return kResultCancelled;
     AppendFiles(list, folder, L"messages*.*", false);
   }

@@ -14,6 +14,7 @@
 #include "services/log.h"
 #include "services/overwrite_pass.h"
 #include "services/path_list.h"
+#include "services/reparse_point.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ BinContents ListItemData(const std::vector<RecycleBinItem>& items, const CString
     if (!IsReachedWithoutLinks(item.data)) continue;
     DWORD attributes = GetFileAttributesW(item.data);
     if (attributes == INVALID_FILE_ATTRIBUTES) continue;
-    bool folder =
-        (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                  !IsLinkReparsePoint(attributes, ReadReparseTag(item.data, attributes));
     (folder ? contents.folders : contents.files).push_back(item.data);
   }
   return contents;

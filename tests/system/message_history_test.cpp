@@ -285,6 +285,47 @@ TEST_F(MessageHistoryTest, AccountAndHistoryFoldersThatAreLinksAreFollowed) {
   }
 }
 
+// Without its registry value the ICQ Lite folder is looked for at the drive
+// root, where anyone may plant a folder: a link there is never followed, on
+// the way to the folder or below it, and what it points to stays.
+TEST_F(MessageHistoryTest, AtAGuessedFolderOnADriveRootLinksAreNotFollowed) {
+  RegistryTextOverride no_app_data(HKEY_CURRENT_USER, kShellFolders, L"AppData", nullptr);
+  wchar_t current[MAX_PATH];
+  ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, current), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+  const std::wstring guessed = L"C:\\ICQLite";
+  ASSERT_EQ(SHCreateDirectoryExW(nullptr, (guessed + L"\\HistoryDB\\u3\\c3").c_str(), nullptr),
+            ERROR_SUCCESS);
+  ASSERT_TRUE(WriteFixtureFile(guessed + L"\\HistoryDB\\u3\\c3\\own.dat", 10));
+  TempFolder victim;
+  ASSERT_TRUE(WriteFixtureFile(victim.Child(L"c1\\a.dat"), 10));
+  ASSERT_TRUE(WriteFixtureFile(victim.Child(L"b.dat"), 10));
+  ASSERT_TRUE(WriteFixtureFile(victim.Child(L"u9\\c9\\z.dat"), 10));
+  {
+    UnixFolderLink user(guessed + L"\\HistoryDB\\u1", victim.path());
+    UnixFolderLink contact(guessed + L"\\HistoryDB\\u3\\c4", victim.path());
+    ASSERT_TRUE(user.made() && contact.made());
+    Run(false);
+    EXPECT_EQ(Paths(plugin_.IcqLite5()),
+              std::vector<std::wstring>{L"\\ICQLite\\HistoryDB\\u3\\c3\\own.dat"});
+    Run(true);
+  }
+  {
+    // The whole folder a link.
+    RemoveTree(guessed + L"\\HistoryDB");
+    UnixFolderLink history(guessed + L"\\HistoryDB", victim.path());
+    ASSERT_TRUE(history.made());
+    Run(false);
+    EXPECT_TRUE(plugin_.IcqLite5().empty());
+    Run(true);
+  }
+  RemoveTree(guessed);
+  SetCurrentDirectoryW(current);
+  EXPECT_TRUE(NameExists(victim.Child(L"c1\\a.dat")));
+  EXPECT_TRUE(NameExists(victim.Child(L"b.dat")));
+  EXPECT_TRUE(NameExists(victim.Child(L"u9\\c9\\z.dat")));
+}
+
 TEST_F(MessageHistoryTest, AFileReachedByTwoSpellingsIsDeletedOnce) {
   std::wstring log = File(L"msnlog\\a.xml", 40);
   AddAccount(L"one@example.com", root_.Child(L"msnlog").c_str());
@@ -295,6 +336,23 @@ TEST_F(MessageHistoryTest, AFileReachedByTwoSpellingsIsDeletedOnce) {
   EXPECT_EQ(GetFileAttributesW(log.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(plugin_.Stats().AllNum, 1);
   EXPECT_EQ(plugin_.Stats().AllSize, 40u);
+  EXPECT_EQ(plugin_.Stats().FailedNum, 0);
+}
+
+// Two log names that differ only in case, made where the folder tells case
+// apart as a Unix folder does, are two files: both are listed and deleted.
+TEST_F(MessageHistoryTest, LogNamesThatDifferOnlyInCaseAreTwoFiles) {
+  File(L"msnlog\\1.tmp", 10);
+  File(L"msnlog\\2.tmp", 20);
+  ASSERT_TRUE(RenameOnUnixSide(root_.Child(L"msnlog\\1.tmp"), root_.Child(L"msnlog\\Chat.xml")));
+  ASSERT_TRUE(RenameOnUnixSide(root_.Child(L"msnlog\\2.tmp"), root_.Child(L"msnlog\\chat.xml")));
+  AddAccount(L"one@example.com", root_.Child(L"msnlog").c_str());
+  ASSERT_EQ(Run(false).result, kResultDoneQuiet);
+  EXPECT_EQ(Run(true).result, kResultDoneQuiet);
+  EXPECT_FALSE(NameExists(root_.Child(L"msnlog\\Chat.xml")));
+  EXPECT_FALSE(NameExists(root_.Child(L"msnlog\\chat.xml")));
+  EXPECT_EQ(plugin_.Stats().AllNum, 2);
+  EXPECT_EQ(plugin_.Stats().AllSize, 30u);
   EXPECT_EQ(plugin_.Stats().FailedNum, 0);
 }
 
