@@ -131,6 +131,14 @@ DomainLines ListLineNames(const DomainLines& lines, const ListDomainRule& rule) 
   return names;
 }
 
+bool HasListedName(const DomainLineSet& names, std::wstring_view key, const ListDomainRule& rule) {
+  if (names.count(key) != 0) return true;
+  // An ASCII key is already in its compared form, but for the case.
+  if (std::all_of(key.begin(), key.end(), [](wchar_t c) { return c < 0x80; })) return false;
+  std::optional<std::wstring> name = rule(key);
+  return name && names.count(*name) != 0;
+}
+
 bool ParseDownloadedList(std::wstring_view body, DomainLines& lines, const ListDomainRule& rule) {
   size_t end = body.find(L'\n');
   if (end == std::wstring_view::npos) return false;

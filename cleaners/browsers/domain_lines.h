@@ -69,6 +69,11 @@ std::optional<std::wstring> AsciiListDomain(std::wstring_view name);
 std::wstring ListLineName(std::wstring_view line, const ListDomainRule& rule = AsciiListDomain);
 DomainLines ListLineNames(const DomainLines& lines, const ListDomainRule& rule = AsciiListDomain);
 
+// Whether the names of a list's lines hold a domain key, the key compared in
+// the form `rule` gives (a host written in Unicode as its ASCII form).
+bool HasListedName(const DomainLineSet& names, std::wstring_view key,
+                   const ListDomainRule& rule = AsciiListDomain);
+
 // A downloaded list: a first line holding the header, then the list, each
 // line as `rule` gives it; lines it refuses are dropped. False when there is
 // no header line.

@@ -7,23 +7,23 @@ bool IsBlackListed(const CDomainEntry& domain) { return (domain.listFlag & kBlac
 }  // namespace
 
 void SetDomainListFlags(CDomainMap& domains, const DomainLines& black_list,
-                        const DomainLines& white_list) {
+                        const DomainLines& white_list, const ListDomainRule& rule) {
   const DomainLineSet black = MakeDomainLineSet(black_list);
   const DomainLineSet white = MakeDomainLineSet(white_list);
   for (auto& [key, domain] : domains) {
-    if (black.count(domain.name)) {
+    if (HasListedName(black, domain.name, rule)) {
       domain.listFlag = kBlackListed;
     } else {
-      domain.listFlag = white.count(domain.name) ? kWhiteListed : kOnNoList;
+      domain.listFlag = HasListedName(white, domain.name, rule) ? kWhiteListed : kOnNoList;
     }
   }
 }
 
 void MarkDomainsForErase(CDomainMap& domains, const DomainLines& white_list,
-                         bool delete_black_listed_only) {
+                         bool delete_black_listed_only, const ListDomainRule& rule) {
   const DomainLineSet white = MakeDomainLineSet(white_list);
   for (auto& [key, domain] : domains) {
-    if (white.count(domain.name)) {
+    if (HasListedName(white, domain.name, rule)) {
       domain.state = kDomainKeep;
       domain.listFlag = kWhiteListed;
     } else if (IsBlackListed(domain)) {

@@ -2,6 +2,7 @@
 
 #include "cleaners/browsers/domain_cleaner_text.h"
 #include "cleaners/browsers/domain_marking.h"
+#include "cleaners/browsers/list_domain.h"
 #include "cleaners/browsers/url_cache.h"
 #include "cleaners/browsers/web_lists.h"
 #include "cleaners/browsers/white_list_click.h"
@@ -28,7 +29,7 @@ CIECookiesPlugin::~CIECookiesPlugin() {
 }
 
 void CIECookiesPlugin::SetListFlags() {
-  SetDomainListFlags(domains, GetBlackList().Names(), GetWhiteList().Names());
+  SetDomainListFlags(domains, GetBlackList().Names(), GetWhiteList().Names(), ToListDomain);
 }
 
 int CIECookiesPlugin::Scan() {
@@ -47,7 +48,7 @@ int CIECookiesPlugin::Erase() {
   OptionMap options = owner->GetOptions();
   deleteBlackListedOnly = IsOptionOn(options, L"DeleteBlListOnly");
   overwrite = IsOptionOn(options, L"Owerwrite");
-  MarkDomainsForErase(domains, GetWhiteList().Names(), deleteBlackListedOnly);
+  MarkDomainsForErase(domains, GetWhiteList().Names(), deleteBlackListedOnly, ToListDomain);
 
   CProgressReporter reporter(this, prefix, cancelEvent);
   CStatsSink sink(this);

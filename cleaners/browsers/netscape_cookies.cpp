@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "cleaners/browsers/cookie_file_swap.h"
+#include "cleaners/browsers/list_domain.h"
 #include "cleaners/browsers/netscape_profiles.h"
 #include "cleaners/browsers/netscape_text.h"
 #include "engine/stats_sink.h"
@@ -231,7 +232,8 @@ bool UpdateNetscapeCookies(CDomainMap& domains, const CookieEraseRule& rule,
   auto keep = [&](const std::wstring& key) {
     auto domain = seen.find(key);
     if (domain != seen.end()) return domain->second->state == kDomainKeep;
-    return white.count(key) != 0 || (rule.deleteBlackListedOnly && black.count(key) == 0);
+    return HasListedName(white, key, ToListDomain) ||
+           (rule.deleteBlackListedOnly && !HasListedName(black, key, ToListDomain));
   };
   bool result = true;
   ProfileWalk walk{.firefox = true, .firstReport = true};

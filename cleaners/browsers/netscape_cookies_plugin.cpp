@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cleaners/browsers/domain_marking.h"
+#include "cleaners/browsers/list_domain.h"
 #include "cleaners/browsers/netscape_cookies.h"
 #include "cleaners/browsers/netscape_fragments.h"
 #include "cleaners/browsers/web_lists.h"
@@ -53,7 +54,7 @@ int CNetscapeCookiesPlugin::Scan() {
   int result = GetNetscapeCookies(domains, &reporter, &scanned) ? kResultDone : kResultErrors;
   if (reporter.IsCancelled()) return kResultCancelled;
   BuildDomainView(domains, view, &CompareDomainsByCount);
-  SetDomainListFlags(domains, GetBlackList().Names(), GetWhiteList().Names());
+  SetDomainListFlags(domains, GetBlackList().Names(), GetWhiteList().Names(), ToListDomain);
   return result;
 }
 
@@ -62,7 +63,7 @@ int CNetscapeCookiesPlugin::Erase() {
   ReadOptions();
   const DomainLines white = GetWhiteList().Names();
   const DomainLines black = GetBlackList().Names();
-  MarkDomainsForErase(domains, white, deleteBlackListedOnly);
+  MarkDomainsForErase(domains, white, deleteBlackListedOnly, ToListDomain);
   CProgressReporter reporter(this, prefix, cancelEvent);
   CStatsSink sink(this);
   bool leftovers_gone = EraseCookieLeftovers(scanned.leftovers, overwrite, &sink);
@@ -87,7 +88,7 @@ int CNetscapeCookiesPlugin::RenderDetails(ElementRef element) {
   if (nothing) {
     rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_found.html").str();
   } else {
-    SetDomainListFlags(domains, GetBlackList().Names(), GetWhiteList().Names());
+    SetDomainListFlags(domains, GetBlackList().Names(), GetWhiteList().Names(), ToListDomain);
     positions = BlackListedFirst(view);
     for (size_t position : positions) {
       const CDomainEntry& domain = *view[position - 1];

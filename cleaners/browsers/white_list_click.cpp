@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "cleaners/browsers/list_domain.h"
 #include "cleaners/browsers/web_lists.h"
 #include "cleaners/browsers/white_list_command.h"
 #include "htmlview/html_element.h"
@@ -63,7 +64,8 @@ int OnWhiteListClick(const CString& command, const ElementRef& element, const Do
       element->setAttribute(L"checked", L"false");
       return 1;
     }
-    GetWhiteList().Add(LowerCaseDomain(name));
+    // As a typed name is stored: in ASCII, it fits a list in any code page.
+    GetWhiteList().Add(ToListDomain(name).value_or(LowerCaseDomain(name)));
   } else {
     GetWhiteList().Remove(name);
   }
@@ -82,8 +84,8 @@ void SetUpWhiteListBoxes(const ElementRef& area, const DomainView& view,
   for (size_t i = 0; i < boxes.size() && i < positions.size(); ++i) {
     size_t position = positions[i];
     boxes[i]->setAttribute(kCommandAttribute, kBoxCommand + std::to_wstring(position));
-    bool listed =
-        position >= 1 && position <= view.size() && white.count(view[position - 1]->name) > 0;
+    bool listed = position >= 1 && position <= view.size() &&
+                  HasListedName(white, view[position - 1]->name, ToListDomain);
     boxes[i]->setAttribute(L"checked", listed ? L"true" : L"false");
   }
 }

@@ -242,6 +242,38 @@ TEST_F(NetscapeCookiesTest, WhiteListLinesAsPeopleWriteThemKeepTheirSites) {
   EXPECT_EQ(ReadFileBytes(files_.mozilla), kept);
 }
 
+// A cookie host written in Unicode is compared as the lists compare their
+// lines: a listed name and a ticked one keep their sites' cookies.
+TEST_F(NetscapeCookiesTest, UnicodeHostsMatchTheWhiteListAsItCompares) {
+  const std::string kept =
+      ".m\xC3\xBCnchen.example\tTRUE\t/\tFALSE\t0\tm\t1\r\n"
+      "b\xC3\xBC"
+      "cher.example\tFALSE\t/\tFALSE\t0\tb\t1\r\n";
+  ASSERT_TRUE(WriteFileBytes(files_.mozilla, kept + "gone.example\tFALSE\t/\tFALSE\t0\tg\t1\n"));
+  const DomainLines before = GetWhiteList().lines;
+  GetWhiteList().lines = {L"M\u00FCnchen.example"};
+  Tested<CNetscapeCookiesPlugin> cookies(&owner_);
+  ASSERT_EQ(Run(cookies, false).result, kResultDone);
+  std::vector<std::wstring> rows = Details(cookies, L"NetscapeCookiesRows");
+  EXPECT_NE(std::find(rows.begin(), rows.end(), L"m\u00FCnchen.example|1|No|Yes|"), rows.end());
+  ElementRef box;
+  for (const ElementRef& row : document_->getElementById(L"NetscapeCookiesRows")->get_rows()) {
+    if (row->get_cells().at(0)->get_innerText() == L"b\u00FCcher.example") {
+      box = row->get_cells().at(4)->get_children().at(0);
+    }
+  }
+  ASSERT_TRUE(box);
+  box->setAttribute(L"checked", L"true");
+  EXPECT_EQ(cookies.OnClick(box->getAttribute(L"cid"), box), 0);
+  // Stored as a typed name is, so it fits a list in any code page.
+  EXPECT_EQ(GetWhiteList().lines, (DomainLines{L"M\u00FCnchen.example", L"xn--bcher-kva.example"}));
+  rows = Details(cookies, L"NetscapeCookiesRows");
+  EXPECT_NE(std::find(rows.begin(), rows.end(), L"b\u00FCcher.example|1|No|Yes|"), rows.end());
+  ASSERT_EQ(Run(cookies, true).result, kResultDone);
+  GetWhiteList().lines = before;
+  EXPECT_EQ(ReadFileBytes(files_.mozilla), kept);
+}
+
 TEST_F(NetscapeCookiesTest, EraseRewritesEachFileWithoutTheErasedDomains) {
   const std::string kept_mozilla =
       "# Netscape HTTP Cookie File\r\n\r\n.keep.example\tTRUE\t/\tFALSE\t0\tk\t1\r\n"
