@@ -8,7 +8,8 @@
 // The disk caches of the Mozilla and Netscape 4 profiles: totals only. The
 // erase deletes the files directly in each cache folder, overwriting them
 // first when the options say so. The report shows what the erase took and
-// what it could not.
+// what it could not and what
+// waits for the next restart.
 class CNetscapeFileCachePlugin : public CPlugin {
  public:
   explicit CNetscapeFileCachePlugin(CPluginOwner* owner);
@@ -25,4 +26,5 @@ class CNetscapeFileCachePlugin : public CPlugin {
   bool overwrite = true;
   EraseTally erased;
   EraseTally failed;
+  EraseTally atRestart;  // left for the next restart
 };
