@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "cleaners/browsers/netscape_profiles.h"
@@ -44,15 +45,25 @@ void CountCacheFiles(const CString& folder, uint64_t& bytes, int32_t& count) {
   }
 }
 
-// A file that went since the listing is gone, as asked.
+// A file that went since the listing is gone, as asked. True when every
+// file went or waits for the next restart.
 bool EraseCacheFolder(const CString& folder, bool overwrite, bool* restart,
                       CProgressReporter* reporter, CStatsSinkBase* sink) {
   std::vector<ListedFile> files;
   bool complete = ListCacheFiles(folder, &files);
   if (reporter && reporter->IsCancelled()) return false;
-  return EraseListedFilesGoneOrErased(files, restart, overwrite, kRandomBytes, nullptr, reporter,
-                                      sink) &&
-         complete;
+  CStatsAccumulator tally(sink);
+  if (EraseListedFilesGoneOrErased(files, restart, overwrite, kRandomBytes, nullptr, reporter,
+                                   &tally)) {
+    return complete;
+  }
+  // What is still there and not waiting for the restart failed.
+  EraseTally left;
+  CountCacheFiles(folder, left.bytes, left.count);
+  left.count -= std::min(left.count, tally.scheduled.count);
+  left.bytes -= std::min(left.bytes, tally.scheduled.bytes);
+  if (sink && left.count != 0) sink->AddFailed(left);
+  return complete && left.count == 0;
 }
 
 }  // namespace
@@ -82,12 +93,7 @@ bool ClearNetscapeCache(bool overwrite, bool* restart, CProgressReporter* report
           if (!progress.Step()) return false;
           CString folder = profile + cache;
           if (!FolderExists(folder)) continue;
-          if (EraseCacheFolder(folder, overwrite, restart, reporter, sink)) continue;
-          // What is still there failed, those waiting for a restart too.
-          all_gone = false;
-          EraseTally left;
-          CountCacheFiles(folder, left.bytes, left.count);
-          if (sink && left.count != 0) sink->AddFailed(left);
+          if (!EraseCacheFolder(folder, overwrite, restart, reporter, sink)) all_gone = false;
         }
         return true;
       });

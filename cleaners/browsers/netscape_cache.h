@@ -13,8 +13,9 @@ class CStatsSinkBase;
 bool GetNetscapeCacheSize(uint64_t& bytes, int32_t& files, CProgressReporter* reporter);
 
 // Erases them; sets *restart when a file could only be scheduled for the
-// next restart. A file gone since the erase listed it counts as erased; the
-// files still there afterwards (scheduled ones too) reach the sink as failed.
-// False when a file stays, on a cancel or without an application-data folder.
+// next restart, and hands it to the sink as such. A file gone since the erase
+// listed it counts as erased; the other files still there afterwards reach
+// the sink as failed. False when such a file stays, on a cancel or without an
+// application-data folder.
 bool ClearNetscapeCache(bool overwrite, bool* restart, CProgressReporter* reporter,
                         CStatsSinkBase* sink);

@@ -28,6 +28,8 @@ class TotalsSink : public CStatsSinkBase {
     statistics_.AddFailed(tally);
     totals.AddFailed(tally);
   }
+  // Neither erased nor failed in the statistics; the report tells them.
+  void AddScheduled(const EraseTally& tally) override { totals.AddScheduled(tally); }
 
   CStatsAccumulator totals;
 
@@ -64,6 +66,7 @@ int CNetscapeFileCachePlugin::Erase() {
   bool cleared = ClearNetscapeCache(overwrite, &rebootNeeded, &reporter, &sink);
   erased = sink.totals.erased;
   failed = sink.totals.failed;
+  atRestart = sink.totals.scheduled;
   return cleared ? kResultDone : kResultErrors;
 }
 
@@ -85,6 +88,10 @@ int CNetscapeFileCachePlugin::RenderReport(ElementRef element) {
   CString page = LoadTextFileUtf8(GetHtmlFolder() + L"report.html");
   CString total = LoadTextFileUtf8(GetHtmlFolder() + L"totalreport.html");
   CString totals = TotalsRow(total, erased, resErased);
+  if (atRestart.count != 0) {
+    totals += TotalsRow(total, atRestart,
+                        LoadTextFileUtf8(GetPluginsHtmlFolder() + L"res_AtRestart.html"));
+  }
   if (failed.count != 0) totals += TotalsRow(total, failed, resError);
   element->put_innerHTML(FillPlaceholders(page, {{L"#total#", totals}}));
   return kViewWritten;

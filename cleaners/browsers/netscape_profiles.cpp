@@ -3,6 +3,8 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <cwctype>
+
 #include "engine/progress_reporter.h"
 #include "services/folder_listing.h"
 
@@ -39,6 +41,13 @@ std::wstring ReadNetscapeText(const wchar_t* subkey, const wchar_t* value, DWORD
   // Without a NUL inside the buffer the text would not end within it.
   if (end == std::wstring_view::npos && data.size() == MAX_PATH) return {};
   return std::wstring(data.substr(0, end));
+}
+
+// A drive's folder ("C:\...") or a share's ("\\server\..."): a place of
+// its own, not one the working folder decides.
+bool IsFullPath(const std::wstring& path) {
+  if (path.starts_with(L"\\\\")) return true;
+  return path.size() >= 3 && iswalpha(path[0]) && path[1] == L':' && path[2] == L'\\';
 }
 
 bool IsUserFolderName(const std::wstring& name) {
@@ -78,7 +87,7 @@ CString GetNetscape4ProfileDir() {
   // Whatever its type, the value's data is taken as text.
   std::wstring install = ReadNetscapeText(L"Main", L"Install Directory", RRF_RT_ANY);
   size_t slash = install.rfind(L'\\');
-  if (slash == std::wstring::npos) return {};
+  if (slash == std::wstring::npos || !IsFullPath(install)) return {};
   std::wstring user = ReadNetscapeText(L"biff", L"CurrentUser", RRF_RT_REG_SZ);
   if (!IsUserFolderName(user)) return {};
   return CString(install.substr(0, slash) + L"\\Users\\" + user + L"\\");

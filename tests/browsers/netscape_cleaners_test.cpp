@@ -526,8 +526,9 @@ TEST_F(NetscapeCleanersTest, CacheTakesOnlyTheFilesDirectlyInTheCacheFolders) {
             (std::vector<std::wstring>{L"Cache files|Files|Size", L"Total|6|361 B"}));
   ScopedHandle held = Hold(held_path);
   ASSERT_TRUE(held.IsValid());
-  // A file left behind fails the erase, and the report says what went.
-  ASSERT_EQ(Run(cache, true).result, kResultErrors);
+  // A file left for the next restart fails nothing: the report says it goes
+  // then, and the statistics count it neither erased nor failed.
+  ASSERT_EQ(Run(cache, true).result, kResultDone);
   held.Reset();
   for (const std::wstring& path : gone) EXPECT_FALSE(Exists(path)) << path;
   for (const std::wstring& path : kept) EXPECT_TRUE(Exists(path)) << path;
@@ -535,10 +536,10 @@ TEST_F(NetscapeCleanersTest, CacheTakesOnlyTheFilesDirectlyInTheCacheFolders) {
   EXPECT_EQ(pending_.Paths(), (std::vector<std::wstring>{held_path}));
   EXPECT_EQ(cache.Stats().LastNum, 5);
   EXPECT_EQ(cache.Stats().LastSize, 360u);
-  EXPECT_EQ(cache.Stats().FailedNum, 1);
-  EXPECT_EQ(
-      Report(cache, L"NetscapeFileCacheReport"),
-      (std::vector<std::wstring>{L"Cache files|Files|Size", L"Erased|5|360 B", L"Failed|1|1 B"}));
+  EXPECT_EQ(cache.Stats().FailedNum, 0);
+  EXPECT_EQ(Report(cache, L"NetscapeFileCacheReport"),
+            (std::vector<std::wstring>{L"Cache files|Files|Size", L"Erased|5|360 B",
+                                       L"Erased at the next restart|1|1 B"}));
   DeleteFileW(held_path.c_str());
   ASSERT_EQ(Run(cache, false).result, kResultDone);
   ASSERT_EQ(Run(cache, true).result, kResultDone);

@@ -90,6 +90,11 @@ TEST_F(NetscapeProfilesTest, TheNetscape4FolderComesFromTheRegistry) {
       {L"C:\\NS\\Program", L"default", L"C:\\NS\\Users\\default\\"},
       {L"C:\\NS\\Program\\", L"u", L"C:\\NS\\Program\\Users\\u\\"},
       {L"Program", L"u", L""},
+      // A folder of no fixed place, which the working folder would decide.
+      {L"NS\\Program", L"u", L""},
+      {L"C:NS\\Program", L"u", L""},
+      {L"\\NS\\Program", L"u", L""},
+      {L"\\\\server\\share\\Program", L"u", L"\\\\server\\share\\Users\\u\\"},
       {L"C:\\NS\\Program", std::nullopt, L""},
       {std::nullopt, L"u", L""},
       {L"C:\\NS\\Program", L"", L""},
