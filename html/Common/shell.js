@@ -568,23 +568,31 @@
     newtab: (message) => openOutside(new URL(message.address)),
   };
 
-  // One event of the stream ("event: NAME", "data: JSON", a blank line),
-  // taken line by line as the text comes.
+  // One event of the stream: "event: NAME", one or more "data: " lines whose
+  // texts join with line breaks, then a blank line. Lines end with CR LF, LF
+  // or CR.
   let eventName = '';
-  let eventData = '';
+  let eventData = [];
   function takeLine(line) {
-    if (line.startsWith('event: ')) {
-      eventName = line.slice(7);
-    } else if (line.startsWith('data: ')) {
-      eventData = line.slice(6);
-    } else if (line === '' && eventName) {
+    const colon = line.indexOf(':');
+    const field = colon < 0 ? line : line.slice(0, colon);
+    let value = colon < 0 ? '' : line.slice(colon + 1);
+    if (value.startsWith(' ')) value = value.slice(1);
+    if (field === 'event') {
+      eventName = value;
+    } else if (field === 'data') {
+      eventData.push(value);
+    } else if (line === '') {
       const handler = handlers[eventName];
-      const data = eventData;
-      if (handler) enqueue(() => handler(JSON.parse(data)));
+      const data = eventData.join('\n');
+      if (handler && eventData.length) enqueue(() => handler(JSON.parse(data)));
       eventName = '';
-      eventData = '';
+      eventData = [];
     }
   }
+
+  // Whether the stream read last brought the program's snapshot.
+  let snapshotRead = false;
 
   // Read with fetch: the stream, too, is asked for with the secret.
   async function readEvents() {
@@ -595,26 +603,41 @@
     });
     if (!response.ok) throw new Error(`the event stream was refused (${response.status})`);
     const reader = response.body.pipeThrough(new TextDecoderStream()).getReader();
-    let partial = [];
+    eventName = '';
+    eventData = [];
+    let partial = '';
     for (;;) {
       const { value, done } = await reader.read();
       if (done) return;
-      let start = 0;
-      for (let end; (end = value.indexOf('\n', start)) >= 0; start = end + 1) {
-        partial.push(value.slice(start, end));
-        takeLine(partial.join(''));
-        partial = [];
+      const text = partial + value;
+      // A CR at the end may be the first half of a CR LF: it waits for more.
+      const held = text.endsWith('\r') ? 1 : 0;
+      const lines = text.slice(0, text.length - held).split(/\r\n|\r|\n/);
+      partial = lines.pop() + (held ? '\r' : '');
+      for (const line of lines) {
+        if (line === '' && eventName === 'reset' && eventData.length) snapshotRead = true;
+        takeLine(line);
       }
-      if (start < value.length) partial.push(value.slice(start));
     }
   }
 
-  // The stream ends only with the program.
-  readEvents().catch((error) => console.error(error)).finally(() => enqueue(() => {
-    if (connection === 'waiting') return;
-    connection = 'ended';
-    updateNotice();
-  }));
+  // The stream ends with the program. One that ends while the program goes
+  // on is asked for again, with the same secret; once the program is gone
+  // the asking fails.
+  async function followEvents() {
+    for (;;) {
+      snapshotRead = false;
+      await readEvents().catch((error) => console.error(error));
+      if (!snapshotRead) break;
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    }
+    enqueue(() => {
+      if (connection === 'waiting') return;
+      connection = 'ended';
+      updateNotice();
+    });
+  }
+  followEvents();
 
   guard(document);
   window.addEventListener('resize', () => {

@@ -215,6 +215,35 @@ test('the program\'s tab goes on after a reload', async () => {
   assert.equal(await hitOnce(), hits + 1);
 });
 
+// The stream as any server may write it: lines ending in CR LF, CR or LF, an
+// event's data over several lines. A stream that ends after its snapshot is
+// asked for again with the same secret; the program gone, the page says so.
+test('the shell reads any line ends and data over several lines, and asks again for a dropped stream',
+    async () => {
+      const secret = 'feedfacefeedfacefeedfacefeedface';
+      const shell = await browser.context.newPage();
+      const asked = [];
+      await shell.addInitScript((secret) => sessionStorage.setItem('qe-session', secret), secret);
+      await shell.route('**/api/events', (route) => {
+        asked.push(route.request().headers()['x-qe-session']);
+        if (asked.length > 1) return route.fulfill({ status: 403, body: 'Forbidden' });
+        return route.fulfill({
+          status: 200,
+          contentType: 'text/event-stream',
+          body: 'event: reset\r\ndata: {"screen":\r\ndata: {"left":0,"top":0,"width":800,"height":600}}' +
+              '\r\n\r\n: a comment\revent: notices\rdata: {"background": "In the background",\n' +
+              'data:"ended": "Gone for good"}\n\n',
+        });
+      });
+      try {
+        await shell.goto(new URL('/', app.address).href);
+        await shell.locator('#qe-notice', { hasText: 'Gone for good' }).waitFor({ timeout: 10000 });
+        assert.deepEqual(asked, [secret, secret]);
+      } finally {
+        await shell.close();
+      }
+    });
+
 test('a checkbox whose handler returns nonzero is toggled back; zero keeps it', async () => {
   await main().locator('#cbrevert').click();
   await main().locator('#out', { hasText: 'cbrevert saw true' }).waitFor();

@@ -179,6 +179,32 @@ TEST(ViewRequestTest, TheApiRefusesTheCookiesHolderWithoutTheSecretWhateverItsOr
   EXPECT_EQ(RouteViewRequest(events, without_secret).route, ViewRoute::kRefused);
 }
 
+// No spelling of a path or method reaches the API without the secret: what
+// is not refused is only a file name of the page folder, or no route at all.
+TEST(ViewRequestTest, NoSpellingOfAnApiPathGoesAroundTheSecret) {
+  const char* kMethods[] = {"GET", "POST", "HEAD", "OPTIONS", "PUT", "DELETE", "get"};
+  const char* kTargets[] = {"/api/click",   "/api/../api/click",
+                            "/API/click",   "/Api/events",
+                            "//api/click",  "/api//click",
+                            "/api/click/",  "/api/click?x=1",
+                            "/api/events?", "/%61pi/click",
+                            "/./api/click", "http://127.0.0.1:51234/api/click",
+                            "/api/click#x", "*",
+                            "/api",         "/api/"};
+  for (const char* method : kMethods) {
+    for (const char* target : kTargets) {
+      ViewRequest request = Request(method, target);
+      request.session.reset();
+      request.origin = "http://127.0.0.1:51234";
+      const ViewRoute route = RouteViewRequest(request, Session()).route;
+      const bool api = route == ViewRoute::kEvents || route == ViewRoute::kClick ||
+                       route == ViewRoute::kState || route == ViewRoute::kClose ||
+                       route == ViewRoute::kPrinted;
+      EXPECT_FALSE(api) << method << " " << target;
+    }
+  }
+}
+
 TEST(ViewRequestTest, TokenExchangeNeedsNoCookieButOurHost) {
   ViewRequest open = Request("GET", "/open?token=abc123");
   open.cookie.clear();
