@@ -1,15 +1,13 @@
 #include <optional>
-#include <string>
 
 #include "cleaners/system/history_files.h"
 #include "engine/plugin.h"
 #include "framework/scoped_handle.h"
+#include "services/file_link.h"
 #include "services/file_set_gather.h"
-#include "services/final_path.h"
 #include "services/folder_listing.h"
 #include "services/log.h"
 #include "services/reg_value.h"
-#include "services/reparse_point.h"
 
 namespace {
 
@@ -61,29 +59,18 @@ std::optional<FolderValue> FolderValueOf(int code) {
   }
 }
 
-// A folder link: a reparse point of a link tag, or a folder whose final path
-// is not its parent's final path joined with its name.
-bool IsFolderLink(const CString& path) {
-  WIN32_FIND_DATAW found;
-  ScopedFindHandle search(FindFirstFileW(path, &found));
-  if (!search.IsValid() || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  if (IsLinkReparsePoint(found.dwFileAttributes, found.dwReserved0)) return true;
-  ScopedHandle folder(CreateFileW(path, FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  return folder.IsValid() && !OpenedByOwnName(folder.Get(), path);
-}
+// A folder that cannot be opened counts as no link.
+bool IsFolderLink(const CString& path) { return ClassifyFolder(path) == FolderKind::kLink; }
+
+bool IsNoFolderLink(const CString& path) { return !IsFolderLink(path); }
 
 // No folder from the drive root down to `folder` itself is a link.
 bool IsReachedWithoutLinks(const CString& folder) {
   wchar_t full[MAX_PATH];
   DWORD length = GetFullPathNameW(folder, MAX_PATH, full, nullptr);
   if (length == 0 || length >= MAX_PATH) return false;
-  std::wstring text(full, length);
-  for (size_t slash = text.find(L'\\', 3);; slash = text.find(L'\\', slash + 1)) {
-    if (IsFolderLink(CString(text.substr(0, slash)))) return false;
-    if (slash == std::wstring::npos) return true;
-  }
+  CString path(full, static_cast<int>(length));
+  return IsEveryFolderAbove(path, IsNoFolderLink) && IsNoFolderLink(path);
 }
 
 // A folder the registry names is the user's own, followed when it or a

@@ -2,34 +2,18 @@
 
 #include <windows.h>
 
-#include "framework/scoped_handle.h"
-#include "services/final_path.h"
+#include "services/file_link.h"
 #include "services/folder_listing.h"
 #include "services/log.h"
 #include "services/path_list.h"
-#include "services/reparse_point.h"
 
 namespace {
 
-// The entry of the name in its folder, never followed; false when missing.
-bool FindEntry(const CString& path, WIN32_FIND_DATAW* found) {
-  ScopedFindHandle search(FindFirstFileW(path, found));
-  return search.IsValid();
-}
-
-// Opened through any link, the folder must still be where its name is.
-bool StandsAtItsName(const CString& folder) {
-  ScopedHandle handle(CreateFileW(folder, FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  return handle.IsValid() && OpenedByOwnName(handle.Get(), folder);
-}
-
+// Links, and folders that cannot be opened to tell, are logged.
 bool IsRealFolderEntry(const CString& folder, const WIN32_FIND_DATAW& entry) {
-  if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  if (!IsLinkReparsePoint(entry.dwFileAttributes, entry.dwReserved0) && StandsAtItsName(folder)) {
-    return true;
-  }
+  FolderKind kind = ClassifyFolderEntry(folder, entry);
+  if (kind == FolderKind::kRealFolder) return true;
+  if (kind == FolderKind::kNoFolder) return false;
   Log(L"Left %s alone: a recycle bin folder that is a link is never followed\n",
       folder.GetString());
   return false;
@@ -49,28 +33,21 @@ void AppendRealSubfolders(const CString& folder, std::vector<CString>* real) {
 
 bool IsRealBinFolder(const CString& folder) {
   WIN32_FIND_DATAW entry;
-  return FindEntry(folder, &entry) && IsRealFolderEntry(folder, entry);
+  return FindOwnEntry(folder, &entry) && IsRealFolderEntry(folder, entry);
 }
 
 bool IsReachedWithoutLinks(const CString& path) {
-  const std::wstring& text = path.str();
-  // Each folder below the root in turn, each checked against a parent already
-  // found real.
-  for (size_t slash = text.find(L'\\', 3); slash != std::wstring::npos;
-       slash = text.find(L'\\', slash + 1)) {
-    if (!IsRealBinFolder(CString(text.substr(0, slash)))) return false;
-  }
-  return true;
+  return IsEveryFolderAbove(path, IsRealBinFolder);
 }
 
 RootBins FindRootBins(const CString& root) {
   RootBins bins;
   bins.root = root;
   WIN32_FIND_DATAW recycler, swept;
-  bool has_recycler = FindEntry(root + L"RECYCLER", &recycler);
+  bool has_recycler = FindOwnEntry(root + L"RECYCLER", &recycler);
   bins.recycler = has_recycler && IsRealFolderEntry(root + L"RECYCLER", recycler);
   bins.recycled = IsRealBinFolder(root + L"Recycled");
-  if (!FindEntry(root + L"Recycler", &swept)) return bins;
+  if (!FindOwnEntry(root + L"Recycler", &swept)) return bins;
   // Where names ignore case both names find the one folder.
   bool same = has_recycler && wcscmp(recycler.cFileName, swept.cFileName) == 0;
   bins.recycler_swept = same ? bins.recycler : IsRealFolderEntry(root + L"Recycler", swept);

@@ -10,7 +10,8 @@
 // swept, counted, written or removed, and each one met is logged.
 
 // True when `folder` is a folder standing at its own place; false when it is
-// missing, not a folder, or a link (logged).
+// missing or not a folder, and, logged, when it is a link or cannot be
+// opened to tell.
 bool IsRealBinFolder(const CString& folder);
 
 // True when no folder from the drive root down to the one holding `path` is a
