@@ -127,6 +127,7 @@ export async function startProgram(args = []) {
     exited,
     isRunning: running.isRunning,
     exitCode,
+    logged: running.logged,
     async address(previous = '', timeoutMs = kStartTimeoutMs) {
       return waitFor(async () => {
         if (!running.isRunning()) throw await running.endedBefore('showing its view');
@@ -157,7 +158,9 @@ export async function startProgramWithView(args = []) {
 }
 
 // Ends a copy that a test file started for all its tests: the program's
-// exit command, then its browser and what is left of its process.
+// exit command, then its browser and what is left of its process. It returns
+// once the copy has let go of its one-copy mutex (a moment after its Unix
+// process), so that the next copy started is not taken for a second one.
 export async function endProgram(program, opened) {
   if (program?.isRunning()) {
     await probe('command', String(kCommand.exit));
@@ -165,6 +168,7 @@ export async function endProgram(program, opened) {
   }
   await opened?.browser.close();
   await program?.stop();
+  await waitFor(async () => (await probe('copy')) === 'none', 'every copy to end');
 }
 
 // The program's view in a fresh Chromium.

@@ -22,7 +22,7 @@ import { tmpdir, userInfo } from 'node:os';
 import { dirname, join } from 'node:path';
 import {
   endProgram, kCommand, kNoReminderDue, probe, resetRegistry, saveScreenshot,
-  startProgramWithView, waitFor, waitForWindow,
+  startProgramWithView, waitFor, waitForWindow, windowState,
 } from './program.mjs';
 import {
   kCustomId, kSampleAreas, makeSample, removeSample, seedSample,
@@ -280,19 +280,31 @@ async function tickOnlyOnPage(id) {
 // aborts it there; the window hides, as the mode "weekly" has it, over the
 // welcome page; "Restore" shows it again.
 async function abortEraseIn(id, looks) {
-  if (await button('btn_settings').count() === 0) await scanToResults();
-  await tickOnlyOnPage(id);
-  await button('btn_settings').click();
-  await button('btn_clean').waitFor();
-  const overwrite = main.locator('#SettingsArea [cid="cbOptOw"]');
-  if (!await overwrite.isChecked()) await overwrite.click();
-  await waitFor(() => overwrite.isChecked(), 'overwriting on');
-  await runHeldAndClick(id, looks, 'btn_abort', () => button('btn_clean').click());
-  await waitForWindow('hidden', kRunTimeout);
-  await welcome().waitFor();
-  assertLandedIn(id, await watchRecord(page), [id]);
-  await probe('command', String(kCommand.restore));
-  await waitForWindow('visible');
+  try {
+    if (await button('btn_settings').count() === 0) await scanToResults();
+    await tickOnlyOnPage(id);
+    await button('btn_settings').click();
+    await button('btn_clean').waitFor();
+    const overwrite = main.locator('#SettingsArea [cid="cbOptOw"]');
+    if (!await overwrite.isChecked()) await overwrite.click();
+    await waitFor(() => overwrite.isChecked(), 'overwriting on');
+    await runHeldAndClick(id, looks, 'btn_abort', () => button('btn_clean').click());
+    await waitForWindow('hidden', kRunTimeout);
+    await welcome().waitFor();
+    assertLandedIn(id, await watchRecord(page), [id]);
+    await probe('command', String(kCommand.restore));
+    await waitForWindow('visible');
+  } catch (error) {
+    throw await withProgramState(error, `cancel-${id}-failed`);
+  }
+}
+
+// The error with what the program showed and logged when it came.
+async function withProgramState(error, screenshot) {
+  await saveScreenshot(page, screenshot);
+  error.message += `\nthe window: ${await windowState()}\n` +
+      `what the program logged in this run, at the end:\n${await program.logged()}`;
+  return error;
 }
 
 before(async () => {

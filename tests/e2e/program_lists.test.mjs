@@ -39,7 +39,6 @@ async function run(work) {
     await work(started);
   } finally {
     await endProgram(started.program, started.opened);
-    await waitFor(async () => (await probe('copy')) === 'none', 'the copy to end');
   }
 }
 

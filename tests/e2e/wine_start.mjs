@@ -57,6 +57,8 @@ export function startUnderWine(program, args, { folder, env = process.env }) {
   } finally {
     closeSync(output);
   }
+  // The end of what it logged in this run, quoted for an error.
+  const logged = async () => quoted(await tail(logFile, logStart));
   let end = null;
   const exited = new Promise((resolve) => child.once('exit', (code, signal) => {
     end = { code, signal };
@@ -68,13 +70,13 @@ export function startUnderWine(program, args, { folder, env = process.env }) {
     // Null while it runs or when a signal ended it.
     exitCode: () => end?.code ?? null,
     kill: () => child.kill(),
+    logged,
     // The error for a program that ended before `what`.
     async endedBefore(what) {
       const how = end.signal ? `signal ${end.signal}` : `exit code ${end.code}`;
       return new Error(`${program} ended before ${what} (${how})\n` +
           `what it wrote, at the end:\n${quoted(await tail(outputFile))}\n` +
-          `what it logged in this run (${logFile}), at the end:\n` +
-          `${quoted(await tail(logFile, logStart))}`);
+          `what it logged in this run (${logFile}), at the end:\n${await logged()}`);
     },
   };
 }
