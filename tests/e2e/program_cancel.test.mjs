@@ -32,6 +32,9 @@ import { armWatch, kWorking, watchRecord } from './cancel_watch.mjs';
 
 const kPlugins = 'HKLM\\SOFTWARE\\QuentorEraser\\Plugins';
 const kRunTimeout = 120000;
+// The probe's bound for the large work of making and removing the traces:
+// minutes on a busy machine.
+const kLargeWork = { timeout: 300000 };
 const kRunOrder = ['IEHistory', 'IECookies', 'IEFileCache', 'IEFormsAutocomplete',
   'NetscapeHistory', 'NetscapeCookies', 'NetscapeFileCache', 'NetscapeFormsManager',
   'WinRecUsed', 'MSOfficeRecUsed', 'MessageHistory', 'RecycleBin', kCustomId];
@@ -134,15 +137,16 @@ const trashNames = () => names(kSizes.trashItems, (i) => `qe-cancel-${i}`);
 let linkBytes;
 
 const grow = {
-  IEHistory: () => expectProbe(probe('cancel-visits', visitsSuffix, String(kSizes.visits)),
-      kSizes.visits),
-  IECookies: () => expectProbe(probe('cancel-cookies', cookiesHost, String(kSizes.cookies)),
-      kSizes.cookies),
-  IEFileCache: () => expectProbe(probe('cache-fill', String(kSizes.cacheEntries), cacheHost,
-      sample.wine('big-cache.txt')), kSizes.cacheEntries),
+  IEHistory: () => expectProbe(
+      probe(kLargeWork, 'cancel-visits', visitsSuffix, String(kSizes.visits)), kSizes.visits),
+  IECookies: () => expectProbe(
+      probe(kLargeWork, 'cancel-cookies', cookiesHost, String(kSizes.cookies)), kSizes.cookies),
+  IEFileCache: () => expectProbe(probe(kLargeWork, 'cache-fill', String(kSizes.cacheEntries),
+      cacheHost, sample.wine('big-cache.txt')), kSizes.cacheEntries),
   IEFormsAutocomplete: async () => {
     await probe('forms-remove');
-    await expectProbe(probe('cancel-forms', String(kSizes.formEntries)), kSizes.formEntries);
+    await expectProbe(probe(kLargeWork, 'cancel-forms', String(kSizes.formEntries)),
+        kSizes.formEntries);
     await expectProbe(probe('forms-make'), 'made');
   },
   NetscapeHistory: async () => {
@@ -169,8 +173,8 @@ const grow = {
   },
   // Word's list: the server reads it whole for each call, so the time grows
   // with its square.
-  MSOfficeRecUsed: () => expectProbe(probe('cancel-word', 'C:\\d', String(kSizes.wordFiles)),
-      kSizes.wordFiles),
+  MSOfficeRecUsed: () => expectProbe(
+      probe(kLargeWork, 'cancel-word', 'C:\\d', String(kSizes.wordFiles)), kSizes.wordFiles),
   // Its scan ends with a pause of several seconds.
   MessageHistory: async () => {},
   RecycleBin: async () => {
@@ -186,8 +190,8 @@ const grow = {
 // Back to the sample's own size, but for the cleaners whose erase is aborted
 // below.
 async function shrinkScanOnly() {
-  await probe('iec-remove', visitsSuffix);
-  await probe('cache-remove', cacheHost);
+  await probe(kLargeWork, 'iec-remove', visitsSuffix);
+  await probe(kLargeWork, 'cache-remove', cacheHost);
   await probe('forms-remove');
   await expectProbe(probe('forms-make'), 'made');
   for (const profile of profiles()) {
@@ -198,7 +202,7 @@ async function shrinkScanOnly() {
     await rm(join(profile, 'Cache.Trash'), { recursive: true, force: true });
   }
   await removeFiles(recentFolder(), links());
-  await expectProbe(probe('cancel-word', 'C:\\d', '2'), 2);
+  await expectProbe(probe(kLargeWork, 'cancel-word', 'C:\\d', '2'), 2);
   await removeTrashItems();
 }
 
@@ -302,7 +306,11 @@ async function abortEraseIn(id, looks) {
 // The error with what the program showed and logged when it came.
 async function withProgramState(error, screenshot) {
   await saveScreenshot(page, screenshot);
-  error.message += `\nthe window: ${await windowState()}\n` +
+  const shown = await page.evaluate(() => {
+    const panel = document.querySelector('.qe-panel[data-panel="1"]');
+    return panel ? `${panel.className} ${panel.style.cssText}` : 'no panel';
+  });
+  error.message += `\nthe window: ${await windowState()}; its panel: ${shown}\n` +
       `what the program logged in this run, at the end:\n${await program.logged()}`;
   return error;
 }
@@ -328,7 +336,7 @@ before(async () => {
 after(async () => {
   await endProgram(program, opened);
   // The sample's removal takes the cookies and visits of its sites too.
-  await probe('cache-remove', cacheHost);
+  await probe(kLargeWork, 'cache-remove', cacheHost);
   await rm(recyclerFolder(), { recursive: true, force: true });
   await removeFiles(recentFolder(), links());
   await removeTrashItems();
@@ -388,8 +396,8 @@ test('Internet Explorer cookies aborted partway: the sites not reached keep thei
     async () => {
       // A look every sixth site: some hundreds of sites in.
       await abortEraseIn('IECookies', 100);
-      const { left, intact } = JSON.parse(await probe('cancel-cookies-left', cookiesHost,
-          String(kSizes.cookies)));
+      const { left, intact } = JSON.parse(await probe(kLargeWork, 'cancel-cookies-left',
+          cookiesHost, String(kSizes.cookies)));
       assert.ok(left > 0 && left < kSizes.cookies, `${left} of ${kSizes.cookies} left`);
       assert.equal(intact, left);
     });
