@@ -19,6 +19,7 @@
 #include "htmlview/html_element.h"
 #include "services/folder_listing.h"
 #include "tests/browsers/netscape_test_profiles.h"
+#include "tests/browsers/scoped_web_lists.h"
 #include "tests/support/pending_renames.h"
 #include "tests/support/plugin_test_owner.h"
 #include "tests/support/table_text.h"
@@ -181,10 +182,6 @@ class NetscapeCookiesTest : public NetscapeCleanersTest {
     EXPECT_TRUE(WriteFileBytes(files_.firefox, kFirefox));
     EXPECT_TRUE(WriteFileBytes(files_.netscape, kNetscape));
   }
-  ~NetscapeCookiesTest() override {
-    GetBlackList().lines.clear();
-    GetWhiteList().Remove(L"keep.example");
-  }
 
   static constexpr char kMozilla[] =
       "# Netscape HTTP Cookie File\n\n.keep.example\tTRUE\t/\tFALSE\t0\tk\t1\n"
@@ -194,6 +191,8 @@ class NetscapeCookiesTest : public NetscapeCleanersTest {
       "drop.example\tFALSE\t/\tFALSE\t0\td\t2\r\nkeep.example\tFALSE\t/\tFALSE\t0\tk\t2";
   static constexpr char kNetscape[] = "ftp.drop.example\tFALSE\t/\tFALSE\t0\td\t3\n";
 
+  // Put back with whatever a test did to them.
+  ScopedWebLists lists_;
   CookieFiles files_;
 };
 
@@ -228,7 +227,6 @@ TEST_F(NetscapeCookiesTest, WhiteListLinesAsPeopleWriteThemKeepTheirSites) {
       "dot.example\tFALSE\t/\tFALSE\t0\td\t1\r\n"
       ".Space.example\tTRUE\t/\tFALSE\t0\ts\t1\r\n";
   ASSERT_TRUE(WriteFileBytes(files_.mozilla, kept + "gone.example\tFALSE\t/\tFALSE\t0\tg\t1\n"));
-  const DomainLines before = GetWhiteList().lines;
   GetWhiteList().lines = {L"B\u00FCcher.example", L".dot.example", L"space.example "};
   Tested<CNetscapeCookiesPlugin> cookies(&owner_);
   ASSERT_EQ(Run(cookies, false).result, kResultDone);
@@ -238,7 +236,6 @@ TEST_F(NetscapeCookiesTest, WhiteListLinesAsPeopleWriteThemKeepTheirSites) {
     EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row;
   }
   ASSERT_EQ(Run(cookies, true).result, kResultDone);
-  GetWhiteList().lines = before;
   EXPECT_EQ(ReadFileBytes(files_.mozilla), kept);
 }
 
@@ -250,7 +247,6 @@ TEST_F(NetscapeCookiesTest, UnicodeHostsMatchTheWhiteListAsItCompares) {
       "b\xC3\xBC"
       "cher.example\tFALSE\t/\tFALSE\t0\tb\t1\r\n";
   ASSERT_TRUE(WriteFileBytes(files_.mozilla, kept + "gone.example\tFALSE\t/\tFALSE\t0\tg\t1\n"));
-  const DomainLines before = GetWhiteList().lines;
   GetWhiteList().lines = {L"M\u00FCnchen.example"};
   Tested<CNetscapeCookiesPlugin> cookies(&owner_);
   ASSERT_EQ(Run(cookies, false).result, kResultDone);
@@ -270,7 +266,6 @@ TEST_F(NetscapeCookiesTest, UnicodeHostsMatchTheWhiteListAsItCompares) {
   rows = Details(cookies, L"NetscapeCookiesRows");
   EXPECT_NE(std::find(rows.begin(), rows.end(), L"b\u00FCcher.example|1|No|Yes|"), rows.end());
   ASSERT_EQ(Run(cookies, true).result, kResultDone);
-  GetWhiteList().lines = before;
   EXPECT_EQ(ReadFileBytes(files_.mozilla), kept);
 }
 
