@@ -13,10 +13,12 @@ if(WIN32)
   set(QE_WINE_RUN ${CMAKE_SOURCE_DIR}/tools/wine-run.sh)
 
   # Made with a home folder of the run's own, empty: the whole-program test
-  # runs with it too and finds it still empty.
+  # runs with it too and finds it still empty. A program that crashes in it
+  # ends with its backtrace rather than hanging.
   set(QE_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
   add_test(NAME wine_prefix_create
-    COMMAND sh -c "rm -rf \"$2\" && mkdir \"$2\" && HOME=\"$2\" exec \"$0\" --create \"$1\""
+    COMMAND sh -c "rm -rf \"$2\" && mkdir \"$2\" && HOME=\"$2\" \"$0\" --create \"$1\" &&
+      HOME=\"$2\" exec \"$0\" --crashes-end \"$1\""
       ${QE_WINE_RUN} ${QE_WINEPREFIX} ${QE_TEST_HOME})
   set_tests_properties(wine_prefix_create PROPERTIES FIXTURES_SETUP wine_prefix
     TIMEOUT ${QE_TEST_TIMEOUT})

@@ -6,6 +6,9 @@
 #   wine-run.sh --own-folders PREFIX       replace the links of its user
 #                                          folders by folders of its own
 #   wine-run.sh --stop PREFIX              end the prefix's wineserver
+#   wine-run.sh --crashes-end PREFIX       a program that crashes there ends
+#                                          at once, its backtrace on its
+#                                          standard error
 set -e
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all
@@ -67,6 +70,14 @@ case "$1" in
   --stop)
     export WINEPREFIX="$2"
     stop_server
+    ;;
+  --crashes-end)
+    # Otherwise Wine's debugger holds a crashed program, windows and all, until
+    # someone closes its crash dialog: on a virtual display, a hang.
+    export WINEPREFIX="$2"
+    prefix_xdg_homes "$WINEPREFIX"
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+      </dev/null >/dev/null 2>&1
     ;;
   *)
     export WINEPREFIX="$1"

@@ -1,5 +1,6 @@
 // The harnesses that start a program: one that ends before its view is told
-// by its exit code, its last words and its log; and the desktop stays up
+// by its exit code, its last words and its log; one that crashes ends at
+// once, and Wine's report of the crash is told; and the desktop stays up
 // while the tests run, so that none brings one up that then holds its output.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -28,6 +29,13 @@ async function assertToldWhy(starting) {
 test('a test program that ends before its view says how', async () => {
   await assertToldWhy(startApp(program));
   await assertToldWhy(startApp(program));
+});
+
+test('a test program that crashes ends and says where', async () => {
+  const error = await startApp(program, ['crash']).then(() => null, (caught) => caught);
+  assert.ok(error, 'the start did not fail');
+  assert.match(error.message, /ends_at_once\.exe ended before showing its view \(exit code \d+\)/);
+  assert.match(error.message, /what it wrote, at the end:\n {2}\| .*Unhandled[^]*\| Backtrace:/);
 });
 
 test('the program that ends before its view says how', async () => {

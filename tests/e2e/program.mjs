@@ -128,6 +128,7 @@ export async function startProgram(args = []) {
     isRunning: running.isRunning,
     exitCode,
     logged: running.logged,
+    written: running.written,
     async address(previous = '', timeoutMs = kStartTimeoutMs) {
       return waitFor(async () => {
         if (!running.isRunning()) throw await running.endedBefore('showing its view');

@@ -31,7 +31,9 @@ import { reg } from './wine_registry.mjs';
 import { armWatch, kWorking, watchRecord } from './cancel_watch.mjs';
 
 const kPlugins = 'HKLM\\SOFTWARE\\QuentorEraser\\Plugins';
-const kRunTimeout = 120000;
+// A run through every cleaner, or to the look it is held at, with the
+// traces enlarged: minutes on a busy machine.
+const kRunTimeout = 300000;
 // The probe's bound for the large work of making and removing the traces:
 // minutes on a busy machine.
 const kLargeWork = { timeout: 300000 };
@@ -310,7 +312,9 @@ async function withProgramState(error, screenshot) {
     const panel = document.querySelector('.qe-panel[data-panel="1"]');
     return panel ? `${panel.className} ${panel.style.cssText}` : 'no panel';
   });
+  const running = program.isRunning() ? 'runs' : `ended (exit code ${program.exitCode()})`;
   error.message += `\nthe window: ${await windowState()}; its panel: ${shown}\n` +
+      `the program ${running}; what it wrote, at the end:\n${await program.written()}\n` +
       `what the program logged in this run, at the end:\n${await program.logged()}`;
   return error;
 }

@@ -17,10 +17,10 @@ function required(name) {
 }
 
 // The program writes its view address into the file the variable names.
-export async function startApp(program = required('QE_TEST_APP')) {
+export async function startApp(program = required('QE_TEST_APP'), args = []) {
   const folder = await mkdtemp(join(tmpdir(), 'qe-e2e-'));
   const addressFile = join(folder, 'address.txt');
-  const started = startUnderWine(program, [], {
+  const started = startUnderWine(program, args, {
     folder,
     env: { ...process.env, QE_VIEW_ADDRESS_FILE: `Z:${addressFile.replaceAll('/', '\\')}` },
   });

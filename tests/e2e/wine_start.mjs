@@ -8,6 +8,9 @@ import { dirname, join } from 'node:path';
 
 // The most of the output and of the log that an error quotes.
 const kTailBytes = 2000;
+// The most of the output read for a crash report, and quoted of one.
+const kOutputBytes = 65536;
+const kCrashReportBytes = 6000;
 // The program's log, in its own folder.
 const kLogName = 'QTNEraser.log';
 
@@ -25,19 +28,28 @@ const sizeOf = (path) => {
   }
 };
 
-// The file's bytes from `from` on, the last kTailBytes of them at the most.
-async function tail(path, from = 0) {
+// The file's bytes from `from` on, the last `most` of them at the most.
+async function tail(path, from = 0, most = kTailBytes) {
   const file = await open(path, 'r').catch(() => null);
   if (!file) return '';
   try {
     const { size } = await file.stat();
-    const start = Math.max(from, size - kTailBytes);
+    const start = Math.max(from, size - most);
     if (size <= start) return '';
     const { buffer, bytesRead } = await file.read(Buffer.alloc(size - start), 0, size - start, start);
     return buffer.toString('latin1', 0, bytesRead);
   } finally {
     await file.close();
   }
+}
+
+// Wine's report of a crash, up to the end of its backtrace: the modules and
+// threads listed after it would fill the quote.
+function crashReport(text) {
+  const start = text.search(/^.*Unhandled/m);
+  if (start < 0) return null;
+  const end = text.indexOf('\nModules:', start);
+  return text.slice(start, end < 0 ? undefined : end).slice(0, kCrashReportBytes);
 }
 
 const quoted = (text) => (text.trim() ? text.trimEnd().replace(/^/gm, '  | ') : '  (nothing)');
@@ -59,6 +71,11 @@ export function startUnderWine(program, args, { folder, env = process.env }) {
   }
   // The end of what it logged in this run, quoted for an error.
   const logged = async () => quoted(await tail(logFile, logStart));
+  // What it wrote: a crash report, or else the end.
+  const written = async () => {
+    const text = await tail(outputFile, 0, kOutputBytes);
+    return quoted(crashReport(text) ?? text.slice(-kTailBytes));
+  };
   let end = null;
   const exited = new Promise((resolve) => child.once('exit', (code, signal) => {
     end = { code, signal };
@@ -71,11 +88,12 @@ export function startUnderWine(program, args, { folder, env = process.env }) {
     exitCode: () => end?.code ?? null,
     kill: () => child.kill(),
     logged,
+    written,
     // The error for a program that ended before `what`.
     async endedBefore(what) {
       const how = end.signal ? `signal ${end.signal}` : `exit code ${end.code}`;
       return new Error(`${program} ended before ${what} (${how})\n` +
-          `what it wrote, at the end:\n${quoted(await tail(outputFile))}\n` +
+          `what it wrote, at the end:\n${await written()}\n` +
           `what it logged in this run (${logFile}), at the end:\n${await logged()}`);
     },
   };
