@@ -10,6 +10,7 @@
 #include "services/name_delete.h"
 #include "services/overwrite_pass.h"
 #include "services/reparse_point.h"
+#include "services/thread_buffer.h"
 
 namespace {
 
@@ -23,24 +24,28 @@ ScopedHandle OpenForWrite(const CString& path, DWORD access, DWORD share, DWORD 
 }
 
 // The bytes a pass writes over and over. The 0xFF ones are made once, the
-// random ones anew for each file into storage the thread keeps: a buffer of
-// its own for each file costs the heap a commit and a release every time.
-const std::vector<unsigned char>& PassBuffer(int pattern, uint64_t size) {
+// random ones anew for each file into storage the thread keeps (or, where it
+// can keep none, into `own`): a buffer of its own for each file costs the
+// heap a commit and a release every time.
+const std::vector<unsigned char>& PassBuffer(int pattern, uint64_t size,
+                                             std::vector<unsigned char>* own) {
   if (pattern != kPatternRandom) {
     static const std::vector<unsigned char> ones =
         MakeOverwriteChunk(kPatternOnes, kOverwriteWriteBytes);
     return ones;
   }
-  thread_local std::vector<unsigned char> buffer;
+  std::vector<unsigned char>* buffer = ThreadByteBuffer();
+  if (!buffer) buffer = own;
   RepeatOverwriteChunk(MakeOverwriteChunk(pattern, OverwriteChunkSize(pattern, size)), size,
-                       &buffer);
-  return buffer;
+                       buffer);
+  return *buffer;
 }
 
 // Writes the pattern over the file's `size` bytes from its start and flushes
 // them to the disk.
 OverwriteOutcome WritePass(HANDLE file, int pattern, uint64_t size, CProgressReporter* reporter) {
-  const std::vector<unsigned char>& chunk = PassBuffer(pattern, size);
+  std::vector<unsigned char> own;
+  const std::vector<unsigned char>& chunk = PassBuffer(pattern, size, &own);
   ChunkWriter write = [&](uint32_t count, uint32_t* written) {
     DWORD done = 0;
     bool ok = WriteFile(file, chunk.data(), count, &done, nullptr);
