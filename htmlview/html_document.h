@@ -47,7 +47,6 @@ class IHTMLDocument {
   ~IHTMLDocument();
 
   unsigned long references_ = 0;
-  uint64_t next_node_id_ = 1;
   HtmlNodeTable elements_;  // every live element made here
   RefPtr<IHTMLElement> root_;
   ChangeListener listener_;

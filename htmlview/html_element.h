@@ -65,7 +65,7 @@ class IHTMLElement {
   bool placeRows(long first, const std::vector<long>& order,
                  std::vector<RefPtr<IHTMLElement>>* moved = nullptr);
 
-  uint64_t GetNodeId() const { return node_id_; }           // unique within its document
+  uint64_t GetNodeId() const { return node_id_; }           // never reused, in any document
   IHTMLDocument* GetDocument() const { return document_; }  // null once the document is gone
 
  private:

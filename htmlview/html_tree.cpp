@@ -1,11 +1,20 @@
 #include "htmlview/html_tree.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "htmlview/html_tags.h"
 
+namespace {
+
+// Shared by all documents: a click sent from a page that has since been
+// replaced must find nothing, not the new page's element of the same number.
+std::atomic<uint64_t> next_node_id{1};
+
+}  // namespace
+
 RefPtr<IHTMLElement> HtmlTree::NewElement(IHTMLDocument* document, std::wstring tag) {
-  uint64_t node_id = document ? document->next_node_id_++ : 0;
+  uint64_t node_id = document ? next_node_id.fetch_add(1, std::memory_order_relaxed) : 0;
   RefPtr<IHTMLElement> element(new IHTMLElement(document, std::move(tag), node_id));
   if (document) document->elements_.Add(node_id, element.Get());
   return element;

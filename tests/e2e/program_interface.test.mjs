@@ -259,6 +259,7 @@ test('Escape closes the secondary windows as their Close buttons do', async () =
   await page.keyboard.press('Escape');
   await lists.waitFor({ state: 'detached' });
   await button('btn_back').click();
+  await button('btn_settings').waitFor();
   await button('btn_back').click();
   await welcome().waitFor();
   await main.locator('#LanguageButton [cid="btn_hslanguage"]').press('Enter');

@@ -168,7 +168,9 @@ test('a refused name and a list that cannot be saved say so', async () => {
     await closeMessageBox(box);
     await panel(page, 'Web lists').waitFor({ state: 'detached' });
 
+    // The cleaners' names stand on both pages: wait for the results first.
     await button(main, 'btn_back').click();
+    await button(main, 'btn_settings').waitFor();
     await showDetails(main, 'NetscapeCookies', 'boxed');
     await row(main, 'boxed').locator('input[cid^="cbw"]').click();
     box = await messageBox(page, 'could not be saved');

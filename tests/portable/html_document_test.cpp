@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "htmlview/html_document.h"
+#include "htmlview/html_node_table.h"
 
 namespace {
 
@@ -167,6 +168,44 @@ TEST(HtmlDocument, NodeIdsNameElementsInSerializedHtml) {
   EXPECT_EQ(std::wstring_view(SerializeOuterHtml(*a, true)), expected);
   EXPECT_EQ(document->FindByNodeId(b->GetNodeId()), b);
   EXPECT_EQ(document->FindByNodeId(0), nullptr);
+}
+
+// A click sent from a page that has just been replaced names a node of the old
+// document; the new page, even one built the same way, must not answer to it.
+TEST(HtmlDocument, ANewPageNeverAnswersToTheNodesOfTheOldOne) {
+  const wchar_t* page = L"<p><button id=back>Back</button><button id=clean>Erase</button></p>";
+  RefPtr<IHTMLDocument> old_page = LoadedDocument(page);
+  RefPtr<IHTMLDocument> new_page = LoadedDocument(page);
+  for (const wchar_t* id : {L"back", L"clean"}) {
+    EXPECT_EQ(new_page->FindByNodeId(old_page->getElementById(id)->GetNodeId()), nullptr) << id;
+  }
+}
+
+// Ids run on for the life of the process, so a late document's table starts
+// where its own ids do, not at id 0.
+TEST(HtmlNodeTable, ATableHoldsItsOwnRangeOfIdsOnly) {
+  RefPtr<IHTMLDocument> document = IHTMLDocument::Create();
+  RefPtr<IHTMLElement> first = document->createElement(L"p");
+  RefPtr<IHTMLElement> later = document->createElement(L"p");
+  RefPtr<IHTMLElement> earlier = document->createElement(L"p");
+  const uint64_t base = uint64_t{1} << 50;
+  HtmlNodeTable table;
+  table.Add(base + 5, first.Get());
+  table.Add(base + 5000, later.Get());
+  table.Add(base - 3000, earlier.Get());
+
+  EXPECT_EQ(table.Find(base + 5), first.Get());
+  EXPECT_EQ(table.Find(base + 5000), later.Get());
+  EXPECT_EQ(table.Find(base - 3000), earlier.Get());
+  for (uint64_t absent : {uint64_t{0}, base, base + 6, base + 100000}) {
+    EXPECT_EQ(table.Find(absent), nullptr) << absent;
+  }
+  table.Remove(base + 5);
+  table.Remove(base + 6);
+  EXPECT_EQ(table.Find(base + 5), nullptr);
+  int live = 0;
+  table.ForEach([&live](IHTMLElement&) { ++live; });
+  EXPECT_EQ(live, 2);
 }
 
 struct ChangeCase {
