@@ -6,13 +6,13 @@
 #include "services/final_path.h"
 #include "services/reparse_point.h"
 
-bool IsLinkHandle(HANDLE file, const CString& path) {
+bool IsLinkHandle(HANDLE file, const CString& path, const std::wstring& place) {
   FILE_ATTRIBUTE_TAG_INFO tag = {};
   if (GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof(tag)) &&
       IsLinkReparsePoint(tag.FileAttributes, tag.ReparseTag)) {
     return true;
   }
-  return !OpenedByOwnName(file, path);
+  return !OpenedByOwnName(file, path, place);
 }
 
 bool IsFileLink(const CString& path) {

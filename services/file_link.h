@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 #include "framework/cstring.h"
 
@@ -11,8 +12,9 @@
 // opened as itself, or, where the system opens a link through to its target
 // without showing it (a Unix file link under Wine), a handle whose final path
 // is not the final path of its folder joined with the name. Other reparse
-// points are files.
-bool IsLinkHandle(HANDLE file, const CString& path);
+// points are files. With `place` (see OpenedByOwnName), a handle whose final
+// path is not that place counts as a link too.
+bool IsLinkHandle(HANDLE file, const CString& path, const std::wstring& place = {});
 
 // IsLinkHandle on a handle of the name opened for its attributes alone; a
 // name that cannot be opened is no link.

@@ -72,9 +72,9 @@ OverwriteOutcome WritePass(HANDLE file, int pattern, uint64_t size, CProgressRep
 // `attributes` and `reparse_tag` are the path's as just read. With `deleted`,
 // the file is opened for deletion too where it may be, and marked to go after
 // a complete pass, once `before_delete` (when given) agrees.
-OverwriteOutcome Overwrite(const CString& path, DWORD attributes, DWORD reparse_tag, int pattern,
-                           CProgressReporter* reporter, bool* deleted,
-                           const std::function<bool()>* before_delete) {
+OverwriteOutcome Overwrite(const CString& path, const std::wstring& expected, DWORD attributes,
+                           DWORD reparse_tag, int pattern, CProgressReporter* reporter,
+                           bool* deleted, const std::function<bool()>* before_delete) {
   // What runs before the deletion may delete the file through another handle.
   const DWORD share = FILE_SHARE_READ | (before_delete ? FILE_SHARE_DELETE : 0);
   if (IsLinkReparsePoint(attributes, reparse_tag)) {
@@ -100,7 +100,7 @@ OverwriteOutcome Overwrite(const CString& path, DWORD attributes, DWORD reparse_
   uint64_t size = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
   // A name that is a link the system opened through: nothing is written or
   // deleted through it.
-  if (!OpenedByOwnName(file.Get(), path)) {
+  if (!OpenedByOwnName(file.Get(), path, expected)) {
     return Failed(OverwriteStatus::kLink, 0, ERROR_CANT_ACCESS_FILE);
   }
   // Overwriting a file with other names would destroy the data they hold.
@@ -121,14 +121,15 @@ OverwriteOutcome Overwrite(const CString& path, DWORD attributes, DWORD reparse_
 OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
                                       CProgressReporter* reporter) {
   const DWORD attributes = GetFileAttributesW(path);
-  return Overwrite(path, attributes, ReadReparseTag(path, attributes), pattern, reporter, nullptr,
-                   nullptr);
+  return Overwrite(path, {}, attributes, ReadReparseTag(path, attributes), pattern, reporter,
+                   nullptr, nullptr);
 }
 
 OverwriteOutcome OverwriteAndDeleteFile(const CString& path, DWORD attributes, DWORD reparse_tag,
-                                        int pattern, CProgressReporter* reporter, bool* deleted) {
+                                        int pattern, CProgressReporter* reporter, bool* deleted,
+                                        const std::wstring& expected) {
   *deleted = false;
-  return Overwrite(path, attributes, reparse_tag, pattern, reporter, deleted, nullptr);
+  return Overwrite(path, expected, attributes, reparse_tag, pattern, reporter, deleted, nullptr);
 }
 
 OverwriteOutcome OverwriteThenDeleteFile(const CString& path, int pattern,
@@ -136,8 +137,8 @@ OverwriteOutcome OverwriteThenDeleteFile(const CString& path, int pattern,
                                          bool* deleted) {
   *deleted = false;
   const DWORD attributes = GetFileAttributesW(path);
-  return Overwrite(path, attributes, ReadReparseTag(path, attributes), pattern, nullptr, deleted,
-                   &before_delete);
+  return Overwrite(path, {}, attributes, ReadReparseTag(path, attributes), pattern, nullptr,
+                   deleted, &before_delete);
 }
 
 uint64_t OverwriteFile(const CString& path, int pattern, CProgressReporter* reporter) {

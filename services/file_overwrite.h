@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "framework/cstring.h"
 
@@ -29,9 +30,11 @@ OverwriteOutcome OverwriteFileInPlace(const CString& path, int pattern,
 // its handle closes, where that is allowed (`deleted` tells), which spares a
 // second open to delete it. `attributes` and `reparse_tag` are the path's as
 // the caller just read them (GetFileAttributesW, a listing): they tell a link.
+// `expected` is the name's place in a walk (see OpenedByOwnName).
 OverwriteOutcome OverwriteAndDeleteFile(const CString& path, unsigned long attributes,
                                         unsigned long reparse_tag, int pattern,
-                                        CProgressReporter* reporter, bool* deleted);
+                                        CProgressReporter* reporter, bool* deleted,
+                                        const std::wstring& expected = {});
 
 // As OverwriteAndDeleteFile, but before the deletion `before_delete`
 // runs while the file is still there under its name (its handle lets others

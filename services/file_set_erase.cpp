@@ -1,11 +1,20 @@
+#include <optional>
+#include <string>
+
 #include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
+#include "framework/scoped_handle.h"
 #include "services/file_erase.h"
+#include "services/file_link.h"
 #include "services/file_set_gather.h"
 #include "services/file_sets.h"
+#include "services/final_path.h"
 #include "services/folder_listing.h"
+#include "services/log.h"
 #include "services/name_delete.h"
 #include "services/path_list.h"
+#include "services/tree_erase_hook.h"
+#include "services/walk_place.h"
 
 namespace {
 
@@ -35,27 +44,68 @@ bool EraseFileSet(const std::vector<CString>& folders, const std::vector<CString
 // A folder that is empty now goes, and a link as itself where the system
 // opens it as itself; what a link points to is never removed. A folder that
 // cannot be removed stays without failing the erase.
-void RemoveSubfolder(const CString& path, CStatsSinkBase* sink) {
-  bool removed = DeleteFileName(path, true).status == NameDeleteStatus::kDeleted;
+void RemoveSubfolder(const CString& path, const std::wstring& place, CStatsSinkBase* sink) {
+  bool removed = DeleteFileName(path, true, place).status == NameDeleteStatus::kDeleted;
   if (removed && sink) sink->AddErased(EraseTally{1, 0});
 }
 
+bool EraseTree(const CString& folder, const std::wstring& place, const CString& part,
+               const EraseJob& job);
+
+// A subfolder is entered only where it stands at its place now; what it holds
+// is checked again on each handle it is erased through, so a swap after this
+// check leads nowhere either.
+bool EraseSubtree(const CString& folder, const std::wstring& place, const CString& part,
+                  const EraseJob& job) {
+  if (!IsAtPlace(folder, place)) {
+    Log(L"Left %s alone: it no longer leads where the erase found it\n", folder);
+    return false;
+  }
+  RunTreeEraseHook(TreeErasePoint::kSubfolderChecked, folder);
+  return EraseTree(folder, place, part, job);
+}
+
 // Erasing files leaves the subfolders as they were: one listing gives both.
-bool EraseTree(const CString& folder, const CString& part, const EraseJob& job) {
-  WalkListing listing = ListForWalk(folder);
+// `place` is the folder's final path as the walk expects it: the final path
+// of the folder it began from, taken once, joined with the names below.
+bool EraseTree(const CString& folder, const std::wstring& place, const CString& part,
+               const EraseJob& job) {
+  WalkListing listing = ListForWalk(folder, place);
   bool result = EraseFileSet({folder}, {part}, job, &listing);
   if (job.Cancelled()) return false;
+  RunTreeEraseHook(TreeErasePoint::kListed, folder);
   std::vector<Subfolder> subfolders;
   if (!SubfoldersForWalk(listing, &subfolders)) result = false;
   for (const Subfolder& subfolder : subfolders) {
-    if (!subfolder.link && !EraseTree(subfolder.path, part, job)) {
+    const std::wstring subfolder_place = PlaceBelow(place, subfolder.name);
+    if (!subfolder.link && !EraseSubtree(subfolder.path, subfolder_place, part, job)) {
       result = false;
       if (job.Cancelled()) return false;
       continue;
     }
-    RemoveSubfolder(subfolder.path, job.sink);
+    RemoveSubfolder(subfolder.path, subfolder_place, job.sink);
   }
   return result;
+}
+
+bool EraseTreeFrom(const CString& folder, const CString& part, const EraseJob& job,
+                   bool follow_link) {
+  std::optional<std::wstring> place = WalkStartPlace(folder, follow_link);
+  if (!place) {
+    Log(L"Left %s alone: it cannot be opened, or is a link where it may not be\n", folder);
+    return false;
+  }
+  return EraseTree(folder, *place, part, job);
+}
+
+bool EraseTrees(const CString& folders, const CString& mask_list, const EraseJob& job,
+                bool follow_link) {
+  return WalkFileSetTrees(
+      folders, mask_list,
+      [&](const CString& folder, const CString& part) {
+        return EraseTreeFrom(folder, part, job, follow_link);
+      },
+      [&job] { return job.Cancelled(); });
 }
 
 }  // namespace
@@ -76,8 +126,14 @@ bool EraseFilesRecursive(const CString& folders, bool* restart,
                          CStatsSinkBase* sink) {
   FileSetRule rule{exclusions, masks, use_masks};
   EraseJob job{rule, restart, overwrite, pattern, time_filter, reporter, sink};
-  return WalkFileSetTrees(
-      folders, mask_list,
-      [&job](const CString& folder, const CString& part) { return EraseTree(folder, part, job); },
-      [&job] { return job.Cancelled(); });
+  return EraseTrees(folders, mask_list, job, true);
+}
+
+bool EraseFilesRecursiveWithoutLinks(const CString& folder, const CString& mask_list,
+                                     bool overwrite, int pattern, CProgressReporter* reporter,
+                                     CStatsSinkBase* sink) {
+  const std::vector<CString> none;
+  FileSetRule rule{none, none, false};
+  EraseJob job{rule, nullptr, overwrite, pattern, nullptr, reporter, sink};
+  return EraseTrees(folder, mask_list, job, false);
 }

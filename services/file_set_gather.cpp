@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "framework/scoped_handle.h"
+#include "services/final_path.h"
 #include "services/folder_listing.h"
 #include "services/path_list.h"
 
@@ -18,11 +19,14 @@ namespace {
 const CString& PathOf(const CString& file) { return file; }
 const CString& PathOf(const ListedFile& file) { return file.path; }
 
-void Append(const CString& path, const FolderEntry&, std::vector<CString>* files) {
+void Append(const CString& path, const FolderEntry&, const std::wstring&,
+            std::vector<CString>* files) {
   files->push_back(path);
 }
-void Append(const CString& path, const FolderEntry& entry, std::vector<ListedFile>* files) {
-  files->push_back({path, entry.size, entry.attributes, entry.reparse_tag});
+void Append(const CString& path, const FolderEntry& entry, const std::wstring& folder_place,
+            std::vector<ListedFile>* files) {
+  std::wstring place = folder_place.empty() ? std::wstring() : PlaceBelow(folder_place, entry.name);
+  files->push_back({path, entry.size, entry.attributes, entry.reparse_tag, std::move(place)});
 }
 
 bool WalkServes(const WalkListing* walk, const CString& folder, const CString& mask) {
@@ -38,11 +42,13 @@ Listing GatherListing(const CString& folder, const CString& mask, const WalkList
   std::vector<FolderEntry> own;
   const bool served = WalkServes(walk, folder, mask);
   Listing listing = served ? walk->outcome : ListEntries(folder, mask, &own);
+  const std::wstring no_place;
+  const std::wstring& place = walk && walk->folder == folder ? walk->place : no_place;
   for (const FolderEntry& entry : served ? walk->entries : own) {
     if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     std::optional<CString> path = JoinPath(folder, entry.name);
     if (path) {
-      Append(*path, entry, files);
+      Append(*path, entry, place, files);
     } else {
       listing = Listing::kFailed;
     }
@@ -167,8 +173,8 @@ bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CStrin
   return Gather(folders, parts, rule, mode, walk, files);
 }
 
-WalkListing ListForWalk(const CString& folder) {
-  WalkListing listing{folder, Listing::kNothing, {}};
+WalkListing ListForWalk(const CString& folder, const std::wstring& place) {
+  WalkListing listing{folder, Listing::kNothing, {}, place};
   listing.outcome = ListEntries(folder, L"*.*", &listing.entries);
   return listing;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "framework/cstring.h"
@@ -27,12 +28,14 @@ bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CStrin
                    const FileSetRule& rule, GatherMode mode, std::vector<CString>* files);
 
 // A file of a set, its size, attributes and reparse tag as the listing gave
-// them.
+// them, and in a tree walk its place: the final path it must be opened at
+// (see OpenedByOwnName), empty outside a walk.
 struct ListedFile {
   CString path;
   uint64_t size;
   DWORD attributes;
   DWORD reparse_tag = 0;
+  std::wstring place = {};
 };
 
 // One listing of a folder with "*.*", as a tree walk makes it: the walk takes
@@ -42,9 +45,10 @@ struct WalkListing {
   CString folder;
   Listing outcome;
   std::vector<FolderEntry> entries;
+  std::wstring place;  // the folder's place in the walk, when it keeps one
 };
 
-WalkListing ListForWalk(const CString& folder);
+WalkListing ListForWalk(const CString& folder, const std::wstring& place = {});
 
 // As ListSubfoldersForWalk, from the walk's listing.
 bool SubfoldersForWalk(const WalkListing& listing, std::vector<Subfolder>* subfolders);

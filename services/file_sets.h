@@ -45,3 +45,10 @@ bool EraseFilesRecursive(const CString& folders, bool* restart,
                          const CString& mask_list, bool use_masks, bool overwrite, int pattern,
                          const SYSTEMTIME* time_filter, CProgressReporter* reporter,
                          CStatsSinkBase* sink);
+
+// As EraseFilesRecursive on one folder in a place other users can write: the
+// folder must stand at its own name in its parent. One that is a link, or
+// has become one, is left alone and fails the erase.
+bool EraseFilesRecursiveWithoutLinks(const CString& folder, const CString& mask_list,
+                                     bool overwrite, int pattern, CProgressReporter* reporter,
+                                     CStatsSinkBase* sink);

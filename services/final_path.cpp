@@ -46,7 +46,7 @@ std::optional<std::wstring> FullPath(const std::wstring& path) {
   return full;
 }
 
-std::optional<std::wstring> FinalFolderPath(const std::wstring& folder) {
+std::optional<std::wstring> OpenedFolderPath(const std::wstring& folder) {
   ScopedHandle handle(CreateFileW(folder.c_str(), 0,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -74,7 +74,7 @@ bool IsInFinalFolder(const std::wstring& final, const std::wstring& path) {
   size_t slash = full->find_last_of(L'\\');
   if (slash == std::wstring::npos || slash + 1 == full->size()) return false;
   std::wstring folder = full->substr(0, slash + 1);
-  std::optional<std::wstring> final_folder = FinalFolderPath(folder);
+  std::optional<std::wstring> final_folder = OpenedFolderPath(folder);
   if (!final_folder) return false;
   std::wstring expected = WithoutPrefix(*final_folder);
   if (!expected.ends_with(L'\\')) expected += L'\\';
@@ -83,12 +83,24 @@ bool IsInFinalFolder(const std::wstring& final, const std::wstring& path) {
 
 }  // namespace
 
-bool OpenedByOwnName(HANDLE file, const CString& path) {
+bool OpenedByOwnName(HANDLE file, const CString& path, const std::wstring& expected) {
   std::optional<std::wstring> final = FinalPathOf(file);
   if (!final) return false;
   std::wstring reached = WithoutPrefix(*final);
+  if (!expected.empty()) return SamePath(reached, expected);
   // A final path names no link: one equal to the path shows that no part of
   // the path, the name included, is a link, without a look at the folder.
   if (SamePath(reached, path.str())) return true;
   return IsInFinalFolder(reached, path.str());
+}
+
+std::optional<std::wstring> FinalFolderPath(const CString& folder) {
+  std::optional<std::wstring> final = OpenedFolderPath(folder.str());
+  if (!final) return std::nullopt;
+  return WithoutPrefix(*final);
+}
+
+std::wstring PlaceBelow(const std::wstring& folder, const CString& name) {
+  if (folder.ends_with(L'\\')) return folder + name.str();
+  return folder + L'\\' + name.str();
 }

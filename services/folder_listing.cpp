@@ -93,7 +93,7 @@ bool SubfoldersForWalk(const CString& folder, const std::vector<FolderEntry>& en
     if (!IsFolder(entry.attributes) || IsDotOrDotDot(entry.name)) continue;
     std::optional<CString> path = JoinPath(folder, entry.name);
     if (path) {
-      subfolders->push_back({*path, IsLink(entry)});
+      subfolders->push_back({*path, IsLink(entry), entry.name});
     } else {
       complete = false;
     }

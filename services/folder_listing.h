@@ -41,6 +41,7 @@ bool ListSubfolders(const CString& folder, std::vector<CString>* folders, const 
 struct Subfolder {
   CString path;
   bool link;  // a symbolic link or mount point: never descended into
+  CString name;
 };
 
 // Every subfolder of `folder` but "." and "..", in listing order. False when

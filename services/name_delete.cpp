@@ -11,7 +11,7 @@ bool MarkForDeletion(HANDLE file) {
 
 namespace {
 
-NameDeleteOutcome DeleteName(const CString& path, bool folder,
+NameDeleteOutcome DeleteName(const CString& path, bool folder, const std::wstring& expected,
                              const std::function<bool()>* before_delete) {
   // As DeleteFileW opens a file to delete it, but never through a link.
   DWORD flags = FILE_FLAG_OPEN_REPARSE_POINT | (folder ? FILE_FLAG_BACKUP_SEMANTICS : 0);
@@ -25,7 +25,7 @@ NameDeleteOutcome DeleteName(const CString& path, bool folder,
   }
   if (!folder && standard.Directory) return {NameDeleteStatus::kFailed, 0, ERROR_ACCESS_DENIED};
   const uint64_t size = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
-  if (!OpenedByOwnName(file.Get(), path)) {
+  if (!OpenedByOwnName(file.Get(), path, expected)) {
     return {NameDeleteStatus::kLink, size, ERROR_CANT_ACCESS_FILE};
   }
   if (before_delete && !(*before_delete)())
@@ -36,11 +36,11 @@ NameDeleteOutcome DeleteName(const CString& path, bool folder,
 
 }  // namespace
 
-NameDeleteOutcome DeleteFileName(const CString& path, bool folder) {
-  return DeleteName(path, folder, nullptr);
+NameDeleteOutcome DeleteFileName(const CString& path, bool folder, const std::wstring& expected) {
+  return DeleteName(path, folder, expected, nullptr);
 }
 
 NameDeleteOutcome DeleteFileNameAfter(const CString& path,
                                       const std::function<bool()>& before_delete) {
-  return DeleteName(path, false, &before_delete);
+  return DeleteName(path, false, {}, &before_delete);
 }

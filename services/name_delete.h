@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "framework/cstring.h"
 
@@ -20,8 +21,10 @@ struct NameDeleteOutcome {
 // Deletes this name of a file through one handle opened by it: a file with
 // other names keeps them and their data, and a link is removed as itself only
 // where the system opens it as itself, never through to its target.
-// `folder` asks for a folder's name (an empty folder or a link to one).
-NameDeleteOutcome DeleteFileName(const CString& path, bool folder = false);
+// `folder` asks for a folder's name (an empty folder or a link to one);
+// `expected` is the name's place in a walk (see OpenedByOwnName).
+NameDeleteOutcome DeleteFileName(const CString& path, bool folder = false,
+                                 const std::wstring& expected = {});
 
 // As DeleteFileName, but `before_delete` runs first while the file is held
 // open (others may delete it meanwhile), and this name goes only when it

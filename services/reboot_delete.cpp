@@ -50,12 +50,23 @@ bool AddWininitEntry(const CString& path) {
   return ReplaceFileContents(wininit, TextToDisk(text));
 }
 
+bool& RestartDeletionRefused() {
+  static bool refused = false;
+  return refused;
+}
+
 }  // namespace
+
+void SetRestartDeletionRefused(bool refused) { RestartDeletionRefused() = refused; }
 
 void SetWininitPathOverride(const CString& path) { WininitPathOverride() = path; }
 
 bool DeleteFileAtReboot(const CString& path) {
   if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES && IsMissingFileError(GetLastError())) {
+    return false;
+  }
+  if (RestartDeletionRefused()) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
   if (IsWindowsNT()) return MoveFileExW(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;

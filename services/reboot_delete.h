@@ -10,3 +10,7 @@ bool DeleteFileAtReboot(const CString& path);
 
 // Tests edit a "WININIT.INI" of their own; empty restores the Windows folder's.
 void SetWininitPathOverride(const CString& path);
+
+// Tests play a user the system refuses every restart deletion, as Windows
+// refuses one who is no administrator; Wine never refuses.
+void SetRestartDeletionRefused(bool refused);

@@ -22,14 +22,17 @@ bool IsInsideFolders(const std::wstring& path, const std::vector<std::wstring>& 
 bool FindUrlCacheFolder(int csidl, CString* folder);
 
 // What the erase of a whole folder did: the files and emptied subfolders
-// gone, and the files left for the next restart.
+// gone, the files left for the next restart, and the files that stay, neither
+// gone nor left for the restart.
 struct FolderEraseTally {
   EraseTally erased;
   EraseTally atRestart;
+  EraseTally failed;
 };
 
 // Overwrites (bytes 0xFF) and erases everything in the folder, whatever the
 // option to overwrite says; what cannot go now is left for the restart,
-// which `restart` then asks for. The sink counts what is gone.
+// which `restart` then asks for. The sink counts what is gone and, as
+// failed, what stays.
 FolderEraseTally EraseWholeFolder(const CString& folder, bool* restart, CProgressReporter* reporter,
                                   CStatsSinkBase* sink);

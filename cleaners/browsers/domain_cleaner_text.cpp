@@ -55,7 +55,7 @@ bool IsReported(const CDomainEntry& domain) {
 }
 
 HtmlString FolderReportRows(const CPlugin& cleaner, const FolderEraseTally& folder,
-                            const CString& erased) {
+                            const CString& erased, const CString& failed) {
   const CString row = LoadTextFileUtf8(cleaner.GetHtmlFolder() + L"folderreport.html");
   HtmlString rows;
   auto append = [&](const EraseTally& tally, const CString& result) {
@@ -68,5 +68,6 @@ HtmlString FolderReportRows(const CPlugin& cleaner, const FolderEraseTally& fold
   append(folder.erased, erased);
   append(folder.atRestart,
          LoadTextFileUtf8(cleaner.GetPluginsHtmlFolder() + L"res_AtRestart.html"));
+  append(folder.failed, failed);
   return rows;
 }

@@ -40,7 +40,8 @@ int DomainEraseResult(const CDomainMap& domains);
 bool IsReported(const CDomainEntry& domain);
 
 // The report rows of a whole-folder erase, from the cleaner's
-// "folderreport.html": one for what is gone, read as `erased`, and one for
-// what waits for the next restart; none for nothing.
+// "folderreport.html": one for what is gone, read as `erased`, one for what
+// waits for the next restart, and one for what stays, read as `failed`; none
+// for nothing.
 HtmlString FolderReportRows(const CPlugin& cleaner, const FolderEraseTally& folder,
-                            const CString& erased);
+                            const CString& erased, const CString& failed);

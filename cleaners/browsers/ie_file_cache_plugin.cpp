@@ -78,6 +78,7 @@ int CIEFileCachePlugin::Erase() {
   if (FindCacheFolder(&folder)) {
     folderErase = EraseWholeFolder(folder, &rebootNeeded, &reporter, &sink);
   }
+  if (folderErase.failed.count != 0) return kResultErrors;
   return DomainEraseResult(domains);
 }
 
@@ -109,7 +110,7 @@ int CIEFileCachePlugin::RenderDetails(ElementRef element) {
 
 int CIEFileCachePlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
-  HtmlString folder_rows = FolderReportRows(*this, folderErase, resErased);
+  HtmlString folder_rows = FolderReportRows(*this, folderErase, resErased, resError);
   auto [page, row, total, rows] =
       LoadDomainPage(*this, DomainPage::kReport, domains.empty() && folder_rows.empty());
   Totals totals;
@@ -128,6 +129,7 @@ int CIEFileCachePlugin::RenderReport(ElementRef element) {
   rows += folder_rows;
   totals.Add(folderErase.erased);
   totals.Add(folderErase.atRestart);
+  totals.Add(folderErase.failed);
   // The report fills no icon: "#icon#" stands for itself.
   PutFilledHtml(*element, page,
                 {{L"#volumes#", rows}, {L"#total#", TotalsText(total, totals, L"#icon#")}});

@@ -53,6 +53,7 @@ int CIEHistoryPlugin::Erase() {
   if (FindHistoryFolder(&folder)) {
     folderErase = EraseWholeFolder(folder, &rebootNeeded, &reporter, &sink);
   }
+  if (folderErase.failed.count != 0) return kResultErrors;
   return DomainEraseResult(domains);
 }
 
@@ -83,7 +84,7 @@ int CIEHistoryPlugin::RenderDetails(ElementRef element) {
 
 int CIEHistoryPlugin::RenderReport(ElementRef element) {
   if (GetState() != kErased || !element) return kViewWrongState;
-  HtmlString folder_rows = FolderReportRows(*this, folderErase, resErased);
+  HtmlString folder_rows = FolderReportRows(*this, folderErase, resErased, resError);
   auto [page, row, total, rows] =
       LoadDomainPage(*this, DomainPage::kReport, domains.empty() && folder_rows.empty());
   uint32_t reported = 0;

@@ -11,6 +11,7 @@
 #include "htmlview/html_element.h"
 #include "services/byte_size.h"
 #include "services/folder_listing.h"
+#include "services/reboot_delete.h"
 #include "services/text_file.h"
 #include "tests/browsers/url_cache_entries.h"
 #include "tests/support/pending_renames.h"
@@ -100,6 +101,17 @@ class IEFileCachePluginTest : public testing::Test {
     return names;
   }
   std::wstring Key(const wchar_t* host) { return entries_.Host(host); }
+  // Scans a cache folder of `held` and a 4-byte "free.dat", then erases it
+  // while `held` is open without sharing; the erase's result.
+  int ScanThenEraseHolding(const std::wstring& held, const char* bytes) {
+    EXPECT_TRUE(WriteFileBytes(held, bytes));
+    EXPECT_TRUE(WriteFileBytes(cache_.Child(L"free.dat"), "free"));
+    EXPECT_EQ(Run(false).result, kResultDone);
+    ScopedHandle in_use(
+        CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(in_use.IsValid());
+    return Run(true).result;
+  }
   static std::vector<std::wstring> RowTexts(const ElementRef& row) {
     std::vector<std::wstring> texts;
     for (const ElementRef& cell : row->get_cells()) texts.push_back(cell->get_innerText().str());
@@ -345,15 +357,7 @@ TEST_F(IEFileCachePluginTest, AFailedDomainIsReportedAndCounted) {
 TEST_F(IEFileCachePluginTest, OnlyAFileLeftForTheRestartRaisesTheRestartRequest) {
   PendingDeletes pending(cache_.path());
   std::wstring held = cache_.Child(L"held.dat");
-  ASSERT_TRUE(WriteFileBytes(held, "in use"));
-  ASSERT_TRUE(WriteFileBytes(cache_.Child(L"free.dat"), "free"));
-  ASSERT_EQ(Run(false).result, kResultDone);
-  {
-    ScopedHandle in_use(
-        CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(in_use.IsValid());
-    Run(true);
-  }
+  ScanThenEraseHolding(held, "in use");
   EXPECT_TRUE(plugin_.rebootNeeded);
   EXPECT_EQ(pending.Paths(), std::vector<std::wstring>{held});
   EXPECT_EQ(GetFileAttributesW(cache_.Child(L"free.dat").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -379,6 +383,34 @@ TEST_F(IEFileCachePluginTest, OnlyAFileLeftForTheRestartRaisesTheRestartRequest)
   ASSERT_EQ(Run(false).result, kResultDone);
   Run(true);
   EXPECT_FALSE(plugin_.rebootNeeded);
+}
+
+// For a user the system refuses a deletion at restart, as Windows refuses
+// one who is no administrator, a locked file of the folder stays: it shows on
+// a row of its own that reads Failed, and the erase ends with errors.
+TEST_F(IEFileCachePluginTest, AFileThatCanNeitherGoNorWaitForTheRestartFailsTheErase) {
+  struct RefusedRestartDeletion {
+    RefusedRestartDeletion() { SetRestartDeletionRefused(true); }
+    ~RefusedRestartDeletion() { SetRestartDeletionRefused(false); }
+  };
+  PendingDeletes pending(cache_.path());
+  std::wstring held = cache_.Child(L"index.dat");
+  {
+    RefusedRestartDeletion refused;
+    EXPECT_EQ(ScanThenEraseHolding(held, "visited"), kResultErrors);
+  }
+  EXPECT_FALSE(plugin_.rebootNeeded);
+  EXPECT_TRUE(pending.Paths().empty());
+  EXPECT_NE(GetFileAttributesW(held.c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_EQ(plugin_.RenderReport(Area()), kViewWritten);
+  std::vector<ElementRef> rows = document_->getElementById(L"IEFileCacheReport")->get_rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(RowTexts(rows[0]),
+            (std::vector<std::wstring>{L"Files and folders left in the cache folder", L"1",
+                                       FormatByteSize(4), L"Erased"}));
+  EXPECT_EQ(RowTexts(rows[1]),
+            (std::vector<std::wstring>{L"Files and folders left in the cache folder", L"1",
+                                       FormatByteSize(7), L"Failed"}));
 }
 
 TEST_F(IEFileCachePluginTest, ACancelBeforeTheFolderLeavesItAlone) {

@@ -2,9 +2,9 @@
 // through the probe program (windows, tray, registry).
 import { execFile } from 'node:child_process';
 import { afterEach } from 'node:test';
-import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
+import { cp, mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
 import { launchBrowser } from './view_app.mjs';
@@ -148,6 +148,23 @@ export async function startProgram(args = []) {
     },
   };
   return program;
+}
+
+// From now on the program started is the held build (QE_HELD_PROGRAM), as a
+// copy in `folder` beside the program's pages and lists; it holds where the
+// files the test puts in the returned hold folder say.
+export async function useHeldProgram(folder) {
+  const copy = join(folder, 'program');
+  const holdFolder = join(folder, 'hold');
+  await mkdir(copy);
+  await mkdir(holdFolder);
+  for (const item of ['html', 'files']) {
+    await cp(join(dirname(required('QE_PROGRAM')), item), join(copy, item), { recursive: true });
+  }
+  await cp(required('QE_HELD_PROGRAM'), join(copy, 'QuentorErase.exe'));
+  process.env.QE_PROGRAM = join(copy, 'QuentorErase.exe');
+  process.env.QE_ERASE_HOLD = winePath(holdFolder);
+  return { copy, holdFolder };
 }
 
 // Starts a copy for all the tests of a file and opens its view:

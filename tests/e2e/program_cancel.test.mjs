@@ -16,13 +16,13 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  access, cp, mkdir, mkdtemp, readdir, readFile, rm, writeFile,
+  access, mkdir, mkdtemp, readdir, readFile, rm, writeFile,
 } from 'node:fs/promises';
 import { tmpdir, userInfo } from 'node:os';
-import { dirname, join } from 'node:path';
+import { join } from 'node:path';
 import {
   endProgram, kCommand, kNoReminderDue, probe, resetRegistry, saveScreenshot,
-  startProgramWithView, waitFor, waitForWindow, windowState,
+  startProgramWithView, useHeldProgram, waitFor, waitForWindow, windowState,
 } from './program.mjs';
 import {
   kCustomId, kSampleAreas, makeSample, removeSample, seedSample,
@@ -322,16 +322,7 @@ async function withProgramState(error, screenshot) {
 before(async () => {
   await resetRegistry({ Run: 'weekly', Last: kNoReminderDue });
   folder = await mkdtemp(join(tmpdir(), 'qe-cancel-'));
-  copy = join(folder, 'program');
-  holdFolder = join(folder, 'hold');
-  await mkdir(copy);
-  await mkdir(holdFolder);
-  for (const item of ['html', 'files']) {
-    await cp(join(dirname(process.env.QE_PROGRAM), item), join(copy, item), { recursive: true });
-  }
-  await cp(process.env.QE_HELD_PROGRAM, join(copy, 'QuentorErase.exe'));
-  process.env.QE_PROGRAM = join(copy, 'QuentorErase.exe');
-  process.env.QE_ERASE_HOLD = `Z:${holdFolder.replaceAll('/', '\\')}`;
+  ({ copy, holdFolder } = await useHeldProgram(folder));
   await seedSample(sample, copy);
   ({ program, opened, page, main } = await startProgramWithView());
   await welcome().waitFor();
