@@ -101,6 +101,19 @@ class IEFileCachePluginTest : public testing::Test {
     return names;
   }
   std::wstring Key(const wchar_t* host) { return entries_.Host(host); }
+  // The cells of each row of the report.
+  std::vector<std::vector<std::wstring>> ReportRows() {
+    std::vector<std::vector<std::wstring>> texts;
+    if (plugin_.RenderReport(Area()) != kViewWritten) return texts;
+    for (const ElementRef& row : document_->getElementById(L"IEFileCacheReport")->get_rows()) {
+      texts.push_back(RowTexts(row));
+    }
+    return texts;
+  }
+  // A report row of one file left in the cache folder.
+  static std::vector<std::wstring> FolderRow(uint64_t bytes, const wchar_t* result) {
+    return {L"Files and folders left in the cache folder", L"1", FormatByteSize(bytes), result};
+  }
   // Scans a cache folder of `held` and a 4-byte "free.dat", then erases it
   // while `held` is open without sharing; the erase's result.
   int ScanThenEraseHolding(const std::wstring& held, const char* bytes) {
@@ -365,17 +378,10 @@ TEST_F(IEFileCachePluginTest, OnlyAFileLeftForTheRestartRaisesTheRestartRequest)
   // count only the one gone.
   EXPECT_EQ(plugin_.Stats().AllNum, 1);
   EXPECT_EQ(plugin_.Stats().AllSize, 4u);
-  ASSERT_EQ(plugin_.RenderReport(Area()), kViewWritten);
-  std::vector<ElementRef> rows = document_->getElementById(L"IEFileCacheReport")->get_rows();
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(RowTexts(rows[0]),
-            (std::vector<std::wstring>{L"Files and folders left in the cache folder", L"1",
-                                       FormatByteSize(4), L"Erased"}));
-  EXPECT_EQ(RowTexts(rows[1]),
-            (std::vector<std::wstring>{L"Files and folders left in the cache folder", L"1",
-                                       FormatByteSize(6), L"Erased at the next restart"}));
-  EXPECT_EQ(RowTexts(rows[2]),
-            (std::vector<std::wstring>{L"Web sites: 0", L"2", FormatByteSize(10), L""}));
+  EXPECT_EQ(ReportRows(), (std::vector<std::vector<std::wstring>>{
+                              FolderRow(4, L"Erased"),
+                              FolderRow(6, L"Erased at the next restart"),
+                              {L"Web sites: 0", L"2", FormatByteSize(10), L""}}));
 
   // The next erase finds only files it can delete.
   DeleteFileW(held.c_str());
@@ -402,15 +408,10 @@ TEST_F(IEFileCachePluginTest, AFileThatCanNeitherGoNorWaitForTheRestartFailsTheE
   EXPECT_FALSE(plugin_.rebootNeeded);
   EXPECT_TRUE(pending.Paths().empty());
   EXPECT_NE(GetFileAttributesW(held.c_str()), INVALID_FILE_ATTRIBUTES);
-  ASSERT_EQ(plugin_.RenderReport(Area()), kViewWritten);
-  std::vector<ElementRef> rows = document_->getElementById(L"IEFileCacheReport")->get_rows();
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(RowTexts(rows[0]),
-            (std::vector<std::wstring>{L"Files and folders left in the cache folder", L"1",
-                                       FormatByteSize(4), L"Erased"}));
-  EXPECT_EQ(RowTexts(rows[1]),
-            (std::vector<std::wstring>{L"Files and folders left in the cache folder", L"1",
-                                       FormatByteSize(7), L"Failed"}));
+  EXPECT_EQ(ReportRows(), (std::vector<std::vector<std::wstring>>{
+                              FolderRow(4, L"Erased"),
+                              FolderRow(7, L"Failed"),
+                              {L"Web sites: 0", L"2", FormatByteSize(11), L""}}));
 }
 
 TEST_F(IEFileCachePluginTest, ACancelBeforeTheFolderLeavesItAlone) {
