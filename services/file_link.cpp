@@ -1,10 +1,27 @@
 #include "services/file_link.h"
 
+#include <atomic>
 #include <string>
 
 #include "framework/scoped_handle.h"
 #include "services/final_path.h"
 #include "services/reparse_point.h"
+
+namespace {
+
+std::atomic<DWORD> folder_open_failure{0};
+
+HANDLE OpenFolderAttributes(const CString& path) {
+  if (DWORD failure = folder_open_failure.load()) {
+    SetLastError(failure);
+    return INVALID_HANDLE_VALUE;
+  }
+  return CreateFileW(path, FILE_READ_ATTRIBUTES,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
 
 bool IsLinkHandle(HANDLE file, const CString& path, const std::wstring& place) {
   FILE_ATTRIBUTE_TAG_INFO tag = {};
@@ -31,9 +48,7 @@ FolderKind ClassifyFolderEntry(const CString& path, const WIN32_FIND_DATAW& entr
   if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return FolderKind::kNoFolder;
   if (IsLinkReparsePoint(entry.dwFileAttributes, entry.dwReserved0)) return FolderKind::kLink;
   // Opened through any link, the folder must still be where its name is.
-  ScopedHandle folder(CreateFileW(path, FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  ScopedHandle folder(OpenFolderAttributes(path));
   if (!folder.IsValid()) return FolderKind::kUnopenable;
   return OpenedByOwnName(folder.Get(), path) ? FolderKind::kRealFolder : FolderKind::kLink;
 }
@@ -52,3 +67,5 @@ bool IsEveryFolderAbove(const CString& path, const std::function<bool(const CStr
   }
   return true;
 }
+
+void SetFolderOpenFailureOverride(DWORD error) { folder_open_failure.store(error); }

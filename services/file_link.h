@@ -37,6 +37,10 @@ enum class FolderKind {
 FolderKind ClassifyFolderEntry(const CString& path, const WIN32_FIND_DATAW& entry);
 FolderKind ClassifyFolder(const CString& path);
 
+// Tests make every open of a folder to classify it fail with `error`, as for
+// a folder that may not be opened; 0 opens it again.
+void SetFolderOpenFailureOverride(DWORD error);
+
 // True when `passes` holds for each folder from the one below the drive root
 // down to the one holding `path`, asked top down, so that each is asked only
 // once its parent passed; false at the first that does not.

@@ -352,4 +352,19 @@ TEST_F(DomainListDownloadTest, NeedsAnAddressAndAFile) {
   EXPECT_TRUE(Unchanged());
 }
 
+// A name the ANSI code page has no character for cannot go into a list kept
+// in that page: the save is refused, and the file keeps its bytes.
+TEST_F(DomainListTest, AnAnsiListRefusesToSaveANameItCannotHold) {
+  const std::string bytes = "keep.example\r\nm\xFCnchen.example\r\n";
+  std::wstring path = Write(L"white.txt", bytes);
+  CDomainList list;
+  list.noSaveAtExit = true;
+  ASSERT_TRUE(list.Load(path.c_str()));
+  ASSERT_EQ(list.form, ListFileForm::kAnsi);
+  list.Add(L"\u4E2D\u6587.example");
+  ASSERT_TRUE(list.changed);
+  EXPECT_FALSE(list.Save(nullptr));
+  EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
 }  // namespace

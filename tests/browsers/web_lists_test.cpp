@@ -12,8 +12,9 @@ namespace {
 // makes that folder and removes it again, so the white list's save at exit
 // finds no folder and writes nothing.
 TEST(WebLists, BindToTheirFilesAndReadThemOnce) {
-  std::wstring folder = std::wstring(GetProgramFolder()) + L"files";
-  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  MadeFolder made(std::wstring(GetProgramFolder()) + L"files");
+  ASSERT_TRUE(made.made());
+  const std::wstring& folder = made.path();
   ASSERT_TRUE(WriteFileBytes(folder + L"\\web_whitelist.txt", "keep.com\r\n"));
   ASSERT_TRUE(WriteFileBytes(folder + L"\\web_blacklist.txt", "ads.example\r\n"));
 
@@ -28,7 +29,6 @@ TEST(WebLists, BindToTheirFilesAndReadThemOnce) {
   ASSERT_TRUE(WriteFileBytes(folder + L"\\web_whitelist.txt", "other.com\r\n"));
   EXPECT_EQ(&GetWhiteList(), &white);
   EXPECT_EQ(GetWhiteList().lines, (DomainLines{L"keep.com"}));
-  RemoveTree(folder);
 }
 
 TEST(WebLists, TheBlackListAddressIsASetting) {

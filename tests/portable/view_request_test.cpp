@@ -286,4 +286,19 @@ TEST(ViewRequestTest, ContentTypesByExtension) {
   EXPECT_EQ(ContentTypeFor("a/data.bin"), "application/octet-stream");
 }
 
+// A secret is compared to its last character: one that differs only there
+// is another, and the event stream refuses it.
+TEST(ViewRequestTest, ASecretThatDiffersOnlyInItsLastCharacterIsRefused) {
+  const std::string secret = Session().secret;
+  std::string other = secret;
+  other.back() = other.back() == '0' ? '1' : '0';
+  EXPECT_TRUE(SecretsEqual(secret, secret));
+  EXPECT_FALSE(SecretsEqual(secret, other));
+  ViewRequest stream = Request("GET", "/api/events");
+  stream.session = other;
+  EXPECT_EQ(RouteViewRequest(stream, Session()).route, ViewRoute::kRefused);
+  stream.session = secret;
+  EXPECT_EQ(RouteViewRequest(stream, Session()).route, ViewRoute::kEvents);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "framework/scoped_handle.h"
 
@@ -18,6 +19,13 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() { RemoveTree(path_); }
+
+MadeFolder::MadeFolder(std::wstring path)
+    : path_(std::move(path)), made_(CreateDirectoryW(path_.c_str(), nullptr) != FALSE) {}
+
+MadeFolder::~MadeFolder() {
+  if (made_) RemoveTree(path_);
+}
 
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
   ScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

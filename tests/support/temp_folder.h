@@ -20,6 +20,25 @@ class TempFolder {
   std::wstring path_;
 };
 
+// A folder the test makes at a path of its choosing, removed with its
+// contents at the end of the test, also when the test fails. A folder that
+// was there already is not the test's: it stays.
+class MadeFolder {
+ public:
+  explicit MadeFolder(std::wstring path);
+  ~MadeFolder();
+  MadeFolder(const MadeFolder&) = delete;
+  MadeFolder& operator=(const MadeFolder&) = delete;
+
+  // False when the folder could not be made, or was there already.
+  bool made() const { return made_; }
+  const std::wstring& path() const { return path_; }
+
+ private:
+  std::wstring path_;
+  bool made_;
+};
+
 // Writes bytes to a file, replacing it; false on failure.
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 

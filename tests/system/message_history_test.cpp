@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "services/shell_open.h"
 #include "tests/support/outside_tree.h"
@@ -285,15 +287,33 @@ TEST_F(MessageHistoryTest, AccountAndHistoryFoldersThatAreLinksAreFollowed) {
   }
 }
 
+// A folder the test makes at the drive root, looked for from there as from
+// the current folder; both are put back at the end of the test.
+class AtDriveRoot {
+ public:
+  explicit AtDriveRoot(std::wstring folder) : folder_(std::move(folder)) {
+    GetCurrentDirectoryW(MAX_PATH, previous_);
+    SetCurrentDirectoryW(L"C:\\");
+  }
+  ~AtDriveRoot() {
+    RemoveTree(folder_);
+    SetCurrentDirectoryW(previous_);
+  }
+  AtDriveRoot(const AtDriveRoot&) = delete;
+  AtDriveRoot& operator=(const AtDriveRoot&) = delete;
+
+ private:
+  std::wstring folder_;
+  wchar_t previous_[MAX_PATH] = L"";
+};
+
 // Without its registry value the ICQ Lite folder is looked for at the drive
 // root, where anyone may plant a folder: a link there is never followed, on
 // the way to the folder or below it, and what it points to stays.
 TEST_F(MessageHistoryTest, AtAGuessedFolderOnADriveRootLinksAreNotFollowed) {
   RegistryTextOverride no_app_data(HKEY_CURRENT_USER, kShellFolders, L"AppData", nullptr);
-  wchar_t current[MAX_PATH];
-  ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, current), 0u);
-  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
   const std::wstring guessed = L"C:\\ICQLite";
+  AtDriveRoot root(guessed);
   ASSERT_EQ(SHCreateDirectoryExW(nullptr, (guessed + L"\\HistoryDB\\u3\\c3").c_str(), nullptr),
             ERROR_SUCCESS);
   ASSERT_TRUE(WriteFixtureFile(guessed + L"\\HistoryDB\\u3\\c3\\own.dat", 10));
@@ -319,8 +339,6 @@ TEST_F(MessageHistoryTest, AtAGuessedFolderOnADriveRootLinksAreNotFollowed) {
     EXPECT_TRUE(plugin_.IcqLite5().empty());
     Run(true);
   }
-  RemoveTree(guessed);
-  SetCurrentDirectoryW(current);
   EXPECT_TRUE(NameExists(victim.Child(L"c1\\a.dat")));
   EXPECT_TRUE(NameExists(victim.Child(L"b.dat")));
   EXPECT_TRUE(NameExists(victim.Child(L"u9\\c9\\z.dat")));
@@ -432,6 +450,28 @@ TEST_F(MessageHistoryTest, OpenCommandsHandTheListedFileToTheShell) {
   std::wstring message = L"Quentor Erase|" + std::to_wstring(MB_ICONERROR) + L"|The file cannot";
   ASSERT_EQ(Recorded::boxes.size(), 2u);
   for (const std::wstring& box : Recorded::boxes) EXPECT_EQ(box.find(message), 0u) << box;
+}
+
+// Without its registry value the received-files folder is looked for at the
+// drive root too: an account's History folder there that is a link is never
+// followed, and what it points to stays.
+TEST_F(MessageHistoryTest, AGuessedReceivedHistoryFolderThatIsALinkIsNotFollowed) {
+  RegistryTextOverride no_personal(HKEY_CURRENT_USER, kShellFolders, L"Personal", nullptr);
+  const std::wstring guessed = L"C:\\My Received Files";
+  AtDriveRoot root(guessed);
+  ASSERT_TRUE(WriteFixtureFile(guessed + L"\\s1\\History\\own.xml", 10));
+  ASSERT_TRUE(CreateDirectoryW((guessed + L"\\s2").c_str(), nullptr));
+  TempFolder victim;
+  ASSERT_TRUE(WriteFixtureFile(victim.Child(L"h.xml"), 10));
+  UnixFolderLink history(guessed + L"\\s2\\History", victim.path());
+  ASSERT_TRUE(history.made());
+  AddAccount(L"one@example.com", nullptr);
+  HistoryList list;
+  EXPECT_EQ(CollectMsn70History(list, cancel_.Get()), kResultDoneQuiet);
+  EXPECT_EQ(Paths(list), std::vector<std::wstring>{L"\\My Received Files\\s1\\History\\own.xml"});
+  ASSERT_EQ(Run(false).result, kResultDoneQuiet);
+  Run(true);
+  EXPECT_TRUE(NameExists(victim.Child(L"h.xml")));
 }
 
 }  // namespace

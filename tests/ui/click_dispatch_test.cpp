@@ -278,17 +278,32 @@ int RecordBox(HWND, const CString& text, const CString&, UINT) {
   return IDOK;
 }
 
+// The process's white list as it was, put back at the end of the test.
+class KeptWhiteList {
+ public:
+  KeptWhiteList() : lines_(GetWhiteList().lines) {}
+  ~KeptWhiteList() {
+    GetWhiteList().lines = lines_;
+    GetWhiteList().changed = false;
+  }
+  KeptWhiteList(const KeptWhiteList&) = delete;
+  KeptWhiteList& operator=(const KeptWhiteList&) = delete;
+
+ private:
+  DomainLines lines_;
+};
+
 // A white-list box's change is saved at once; a list that cannot be saved
 // says so where the box was clicked, naming its file, and the change holds
 // for the run.
 TEST_F(ControllerTest, AWhiteListBoxSavesTheListOrSaysItCannot) {
-  const std::wstring folder = std::wstring(GetProgramFolder()) + L"files";
-  const std::wstring file = folder + L"\\web_whitelist.txt";
-  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  MadeFolder folder(std::wstring(GetProgramFolder()) + L"files");
+  ASSERT_TRUE(folder.made());
+  const std::wstring file = folder.path() + L"\\web_whitelist.txt";
   said.clear();
   SetMessageBoxHandler(&RecordBox);
+  KeptWhiteList kept;
   CDomainList& white = GetWhiteList();
-  const DomainLines before = white.lines;
   white.Add(L"ticked.example");  // as the cleaner's box does
   Click(L"cbw1", L"IECookies");
   EXPECT_EQ(ReadFileBytes(file), "ticked.example\r\n");
@@ -305,9 +320,6 @@ TEST_F(ControllerTest, AWhiteListBoxSavesTheListOrSaysItCannot) {
             std::wstring::npos)
       << said[0];
   EXPECT_EQ(white.lines, (DomainLines{L"second.example", L"ticked.example"}));
-  white.lines = before;
-  white.changed = false;
-  RemoveTree(folder);
 }
 
 // The language window's choice of a listed language: its fragments when its

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "cleaners/browsers/web_lists.h"
 #include "services/text_file.h"
 #include "tests/support/loopback_http_server.h"
@@ -23,8 +25,9 @@ int RecordBox(HWND, const CString& text, const CString& caption, UINT style) {
 class DomainListDlgTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::wstring(GetProgramFolder()) + L"files";
-    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
+    made_.emplace(std::wstring(GetProgramFolder()) + L"files");
+    ASSERT_TRUE(made_->made());
+    folder_ = made_->path();
     GetWhiteList().lines = {};
     GetBlackList().lines = {};
     boxes.clear();
@@ -36,7 +39,6 @@ class DomainListDlgTest : public testing::Test {
     RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kSettingsKey, kBlackListAddressValue);
     GetWhiteList().lines = {};
     GetBlackList().lines = {};
-    RemoveTree(folder_);
   }
 
   // The texts of the list's first column, joined by '|'.
@@ -72,6 +74,7 @@ class DomainListDlgTest : public testing::Test {
         WriteRegistryText(HKEY_LOCAL_MACHINE, kSettingsKey, kBlackListAddressValue, address));
   }
 
+  std::optional<MadeFolder> made_;
   std::wstring folder_;
 };
 
