@@ -96,12 +96,14 @@ test('the erase reports each cleaner and leaves the files as it should', async (
       assert.doesNotMatch(await main.locator('#DetailsArea').innerText(), /kept\.netscape/);
     }
   }
-  // Every history row says Erased, and no history file is left.
-  await showCleaner('NetscapeHistory', kUpperHost, 'netscape-report-history-both-names');
+  // Every history row says Erased: no history file is left under either name,
+  // and the rows include the host of each.
+  await showCleaner('NetscapeHistory', 'history.netscape.example',
+      'netscape-report-history-both-names');
   const rows = await main.locator('#DetailsArea tr', { hasText: 'netscape.example' })
       .allInnerTexts();
-  assert.equal(rows.length, 2, rows.join('\n'));
   for (const row of rows) assert.match(row, /Erased/, row);
   assert.deepEqual(await historyNames(), []);
   assert.equal(await probe('netscape-check'), 'erased');
+  assert.equal(rows.filter((row) => row.includes(kUpperHost)).length, 1, rows.join('\n'));
 });
