@@ -147,6 +147,10 @@ void RemoveDuplicates(std::vector<File>* files) {
 bool NameOneFile(const CString& path, const CString& other) {
   if (path == other) return true;
   if (CaseKey(path) != CaseKey(other) || NameOf(path) != NameOf(other)) return false;
+  return OpenOneFile(path, other);
+}
+
+bool OpenOneFile(const CString& path, const CString& other) {
   std::optional<FileIdentity> identity = IdentityOf(path);
   return identity && identity == IdentityOf(other);
 }

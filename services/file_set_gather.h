@@ -67,6 +67,10 @@ bool GatherFileSet(const std::vector<CString>& folders, const std::vector<CStrin
 // that differ only in case, as a folder that tells case apart holds, are two.
 bool NameOneFile(const CString& path, const CString& other);
 
+// True when both names open one file (volume and file index); false when
+// either cannot be opened.
+bool OpenOneFile(const CString& path, const CString& other);
+
 // Keeps the first of paths that name the same file: the same path, also in
 // another case, where it opens the same file (volume and file index). Names
 // that differ only in case, as a folder that tells case apart holds, stay.

@@ -3,14 +3,18 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "cleaners/browsers/netscape_profiles.h"
 #include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
+#include "services/drive_root.h"
 #include "services/file_erase.h"
+#include "services/file_link.h"
 #include "services/file_set_gather.h"
 #include "services/folder_listing.h"
+#include "services/log.h"
 #include "services/path_list.h"
 
 namespace {
@@ -66,6 +70,19 @@ bool EraseCacheFolder(const CString& folder, bool overwrite, bool* restart,
   return complete && left.count == 0;
 }
 
+// A cache folder that is a link is followed: the user moved the cache. Below
+// a profile at a drive root, where anyone may plant one, it is left alone.
+bool IsCacheFolderUsed(const CString& folder, bool at_drive_root) {
+  if (!FolderExists(folder)) return false;
+  if (!at_drive_root) return true;
+  CString name = folder.Left(folder.GetLength() - 1);
+  if (ClassifyFolder(name) == FolderKind::kRealFolder) return true;
+  std::wstring line =
+      L"Left " + name.str() + L" alone: no link below a profile at a drive root is followed\n";
+  Log(L"%s", line.c_str());
+  return false;
+}
+
 }  // namespace
 
 bool GetNetscapeCacheSize(uint64_t& bytes, int32_t& files, CProgressReporter* reporter) {
@@ -73,10 +90,10 @@ bool GetNetscapeCacheSize(uint64_t& bytes, int32_t& files, CProgressReporter* re
   files = 0;
   ProfileWalk walk{.firefox = false, .firstReport = true};
   WalkEnd end = WalkProfiles(walk, reporter, [&](const CString& profile, ProfileProgress&) {
+    const bool at_drive_root = IsDriveRootFolder(profile);
     for (const wchar_t* cache : kCacheFolders) {
       CString folder = profile + cache;
-      // A folder link is followed: the user moved the cache.
-      if (FolderExists(folder)) CountCacheFiles(folder, bytes, files);
+      if (IsCacheFolderUsed(folder, at_drive_root)) CountCacheFiles(folder, bytes, files);
     }
     return true;
   });
@@ -89,10 +106,11 @@ bool ClearNetscapeCache(bool overwrite, bool* restart, CProgressReporter* report
   ProfileWalk walk{.firefox = false, .stepEach = false};
   WalkEnd end =
       WalkProfiles(walk, reporter, [&](const CString& profile, ProfileProgress& progress) {
+        const bool at_drive_root = IsDriveRootFolder(profile);
         for (const wchar_t* cache : kCacheFolders) {
           if (!progress.Step()) return false;
           CString folder = profile + cache;
-          if (!FolderExists(folder)) continue;
+          if (!IsCacheFolderUsed(folder, at_drive_root)) continue;
           if (!EraseCacheFolder(folder, overwrite, restart, reporter, sink)) all_gone = false;
         }
         return true;

@@ -6,7 +6,8 @@ class CProgressReporter;
 class CStatsSinkBase;
 
 // The files directly in the "Cache" and "Cache.Trash" folders of the
-// Mozilla and Netscape 4 profiles; a folder that is a link is followed.
+// Mozilla and Netscape 4 profiles; a folder that is a link is followed, but
+// not below a profile that is a drive root: it is left alone and logged.
 
 // Counts them and their bytes (from zero). False on a cancel or without an
 // application-data folder.

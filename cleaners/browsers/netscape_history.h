@@ -7,11 +7,14 @@
 
 class CProgressReporter;
 
-// Counts the hosts of the addresses in every profile's "history.dat". False
+// A profile's history file is "history.dat", also spelt "History.dat"; where
+// the volume tells case apart and both names stand, both are history files.
+
+// Counts the hosts of the addresses in every profile's history files. False
 // when a file could not be read (other than missing), on a cancel, or
 // without an application-data folder.
 bool GetNetscapeHistory(CDomainMap& domains, CProgressReporter* reporter);
 
-// Overwrites and deletes every profile's "History.dat", adding the number
+// Overwrites and deletes every profile's history files, adding the number
 // and sizes of those that went to `went`. True when every existing file went.
 bool DeleteNetscapeHistory(EraseTally& went);

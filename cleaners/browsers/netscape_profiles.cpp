@@ -6,6 +6,7 @@
 #include <cwctype>
 
 #include "engine/progress_reporter.h"
+#include "services/drive_root.h"
 #include "services/folder_listing.h"
 
 namespace {
@@ -19,10 +20,13 @@ bool GetAppDataFolder(CString* folder) {
   return true;
 }
 
-// Profiles are followed when they are links: the user moved them.
+// Profiles are followed when they are links: the user moved them. At a
+// drive root, where anyone may plant a link, none is.
 std::vector<CString> Subfolders(const CString& folder) {
   std::vector<CString> folders;
-  ListSubfolders(folder, &folders, L"*.*", SubfolderLinks::kFollowed);
+  SubfolderLinks links =
+      IsDriveRootFolder(folder) ? SubfolderLinks::kLeftOut : SubfolderLinks::kFollowed;
+  ListSubfolders(folder, &folders, L"*.*", links);
   return folders;
 }
 

@@ -10,7 +10,8 @@ class CProgressReporter;
 
 // Profile folders of the Mozilla suite, Firefox and Netscape 4, each a full
 // path ending in a backslash. Folders are found by their directory bit; names
-// beginning with '.' and links are never profiles.
+// beginning with '.' are never profiles. Folder links are followed, but not in
+// a folder that is a drive root.
 
 // Appends the folders one level below each "Mozilla\Profiles" profile in the
 // application-data folder. False only without an application-data folder.

@@ -39,7 +39,7 @@ int CMSOfficeRecUsedPlugin::Erase() {
   CString prefix = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"Clearing.html");
   CProgressReporter reporter(this, prefix, cancelEvent);
   reporter.SetInterval(kProgressInterval);
-  wordCleared = ClearWordRecentFiles();
+  wordCleared = ClearWordRecentFiles(!wordDocuments.empty());
   if (wordCleared) AddErased({Count(wordDocuments), 0});
   officeCleared = ClearOfficeRecentDocs(reporter);
   if (reporter.IsCancelled()) return kResultCancelled;

@@ -77,10 +77,10 @@ bool ListWordRecentFiles(RecentDocList& docs) {
   return true;
 }
 
-bool ClearWordRecentFiles() {
+bool ClearWordRecentFiles(bool listed) {
   ComScope com;
   AutomationObject word;
-  if (FAILED(AutomationObject::Create(kWordProgId, &word))) return true;
+  if (FAILED(AutomationObject::Create(kWordProgId, &word))) return !listed;
   const DeleteOutcome outcome = DeleteRecentFiles(word);
   // After a failed call Word is left as it is.
   if (outcome == DeleteOutcome::kCallFailed) return false;

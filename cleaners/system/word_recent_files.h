@@ -7,6 +7,7 @@
 bool ListWordRecentFiles(RecentDocList& docs);
 
 // Deletes every entry of Word's list. False when Word refused a delete or an
-// automation call failed once Word was running; Word missing is nothing to
-// clear.
-bool ClearWordRecentFiles();
+// automation call failed once Word was running, and when Word cannot be
+// started though the scan `listed` entries: they stay. Word missing with
+// nothing listed is nothing to clear.
+bool ClearWordRecentFiles(bool listed);

@@ -23,6 +23,7 @@
 #include "tests/support/pending_renames.h"
 #include "tests/support/plugin_test_owner.h"
 #include "tests/support/table_text.h"
+#include "tests/support/unix_link.h"
 
 namespace {
 
@@ -143,6 +144,30 @@ TEST_F(NetscapeCleanersTest, HistoryCountsHostsAndErasesTheFiles) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], L"a.example|3|Erased");
   EXPECT_EQ(rows[4], L"Web sites: 4||");
+}
+
+// Where the volume tells case apart, a profile may hold the history file
+// under both of its spellings: both are read, and both go.
+TEST_F(NetscapeCleanersTest, BothSpellingsOfTheHistoryFileAreReadAndErased) {
+  std::wstring mozilla = profiles_.Mozilla(L"default", L"m.slt");
+  ASSERT_TRUE(WriteFileBytes(mozilla + L"history.dat", "http://lower.example/"));
+  ASSERT_TRUE(WriteFileBytes(mozilla + L"upper", "http://upper.example/"));
+  ASSERT_TRUE(RenameOnUnixSide(mozilla + L"upper", mozilla + L"History.dat"));
+  ASSERT_EQ(Names(mozilla), (std::set<std::wstring>{L"History.dat", L"history.dat"}));
+  Tested<CNetscapeHistoryPlugin> history(&owner_);
+  ASSERT_EQ(Run(history, false).result, kResultDone);
+  std::vector<std::wstring> rows = Details(history, L"NetscapeHistoryRows");
+  EXPECT_EQ(std::set<std::wstring>(rows.begin(), rows.end()),
+            (std::set<std::wstring>{L"lower.example|1", L"upper.example|1", L"Web sites: 2|"}));
+
+  ASSERT_EQ(Run(history, true).result, kResultDone);
+  EXPECT_EQ(Names(mozilla), std::set<std::wstring>{});
+  EXPECT_EQ(history.Stats().LastNum, 2);
+  EXPECT_EQ(history.Stats().LastSize, 42u);
+  rows = Report(history, L"NetscapeHistoryReport");
+  EXPECT_EQ(std::set<std::wstring>(rows.begin(), rows.end()),
+            (std::set<std::wstring>{L"lower.example|1|Erased", L"upper.example|1|Erased",
+                                    L"Web sites: 2||"}));
 }
 
 TEST_F(NetscapeCleanersTest, AHistoryFileThatStaysFailsTheErase) {

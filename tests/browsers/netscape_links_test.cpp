@@ -135,9 +135,9 @@ TEST_F(NetscapeLinksTest, ATraceWithAnotherNameKeepsThatNamesBytes) {
 // The log the erases write, in the current folder.
 std::string LogText() { return ReadFileBytes(kLogFileName); }
 
-// A line of the log says that the link was left as it is; the path is
-// compared without regard to case.
-bool LogsLinkLeft(std::string log, const std::wstring& link) {
+// A line of the log holds the phrase and the path; the path is compared
+// without regard to case.
+bool LogsLine(std::string log, std::string_view phrase, const std::wstring& link) {
   std::string path(link.begin(), link.end());
   for (std::string* text : {&log, &path}) {
     std::ranges::transform(*text, text->begin(), [](unsigned char c) { return std::tolower(c); });
@@ -145,7 +145,7 @@ bool LogsLinkLeft(std::string log, const std::wstring& link) {
   for (size_t start = 0; start < log.size();) {
     size_t end = std::min(log.find('\n', start), log.size());
     const std::string_view line(log.data() + start, end - start);
-    if (line.find("left as it is:") != line.npos && line.find(path) != line.npos) return true;
+    if (line.find(phrase) != line.npos && line.find(path) != line.npos) return true;
     start = end + 1;
   }
   return false;
@@ -171,7 +171,7 @@ TEST_F(NetscapeLinksTest, ATraceThatIsALinkLeavesWhatItPointsTo) {
           ASSERT_TRUE(WriteFileBytes(outside.file(), "changed"));
           EXPECT_EQ(ReadFileBytes(Trace(cleaner)), "changed");
           const std::string log = LogText().substr(logged);
-          EXPECT_TRUE(LogsLinkLeft(log, Trace(cleaner))) << log;
+          EXPECT_TRUE(LogsLine(log, "left as it is:", Trace(cleaner))) << log;
         }
         ExpectReads(cleaner, outcome, !cleaner.fixed_name && !link_left);
       }
@@ -223,6 +223,35 @@ TEST_F(NetscapeLinksTest, ProfilesAndCachesTheUserMovedAreFollowed) {
   }
   EXPECT_TRUE(outside.Intact());
   EXPECT_TRUE(pending_.Paths().empty());
+}
+
+// A profile the user left as a link to a drive root: a cache folder there may
+// be anyone's link, and none is followed. What it points to stays, and the
+// log says why.
+TEST_F(NetscapeLinksTest, NoCacheLinkBelowAProfileAtADriveRootIsFollowed) {
+  OutsideTree outside;
+  const std::wstring root_profile = profiles_.appData() + L"\\Mozilla\\Profiles\\default\\r.slt";
+  ASSERT_FALSE(NameExists(L"C:\\Cache"));
+  ASSERT_FALSE(NameExists(L"C:\\Cache.Trash"));
+  ASSERT_TRUE(WriteFileBytes(Trace(cleaners_[2]), cleaners_[2].bytes));
+  {
+    UnixFolderLink root(root_profile, L"C:\\");
+    UnixFolderLink planted(L"C:\\Cache", outside.full());
+    ASSERT_TRUE(root.made() && planted.made());
+    const size_t logged = LogText().size();
+    const EraseOutcome outcome = Erase(cleaners_[2], true);
+    EXPECT_EQ(outcome.result, kResultDone);
+    // Only the real profile's cache file was found, and it went.
+    EXPECT_NE(std::ranges::find(outcome.report, L"Erased|1|11 B"), outcome.report.end());
+    EXPECT_FALSE(NameExists(Trace(cleaners_[2])));
+    const std::string log = LogText().substr(logged);
+    EXPECT_TRUE(
+        LogsLine(log, "alone: no link below a profile at a drive root", root_profile + L"\\Cache"))
+        << log;
+    EXPECT_TRUE(NameExists(L"C:\\Cache"));
+  }
+  EXPECT_TRUE(outside.Intact());
+  EXPECT_FALSE(NameExists(L"C:\\Cache"));
 }
 
 }  // namespace

@@ -68,6 +68,23 @@ TEST_F(NetscapeProfilesTest, FoldersCountByTheirDirectoryBitAndLinksAreFollowed)
                                                     L"\\Mozilla\\Firefox\\Profiles\\linked\\"}));
 }
 
+// A profile folder the user left as a link to a drive root: its folders are
+// profiles, but a link there may be anyone's and is not followed.
+TEST_F(NetscapeProfilesTest, NoLinkIsAProfileInAFolderAtADriveRoot) {
+  ASSERT_TRUE(MakeFolders(profiles_.appData() + L"\\Mozilla\\Profiles"));
+  ASSERT_FALSE(NameExists(L"C:\\qe-planted"));
+  ASSERT_TRUE(MakeFolders(profiles_.outside().Child(L"target")));
+  const std::wstring root = profiles_.appData() + L"\\Mozilla\\Profiles\\root";
+  UnixFolderLink root_link(root, L"C:\\");
+  UnixFolderLink planted(L"C:\\qe-planted", profiles_.outside().Child(L"target"));
+  ASSERT_TRUE(root_link.made() && planted.made());
+  std::vector<CString> mozilla;
+  ASSERT_TRUE(GetMozillaProfiles(mozilla));
+  const std::vector<std::wstring> found = Sorted(mozilla);
+  EXPECT_TRUE(std::ranges::binary_search(found, root + L"\\windows\\")) << found.size();
+  EXPECT_FALSE(std::ranges::binary_search(found, root + L"\\qe-planted\\"));
+}
+
 TEST_F(NetscapeProfilesTest, AMovedNetscape4ProfileIsFollowed) {
   ASSERT_TRUE(MakeFolders(profiles_.outside().Child(L"moved")));
   ASSERT_TRUE(MakeFolders(profiles_.outside().Child(L"Communicator\\Users")));

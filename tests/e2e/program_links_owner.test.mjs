@@ -4,7 +4,9 @@
 // folders are followed: a Firefox profile, a Mozilla cache and a messenger
 // account folder moved elsewhere and left as folder links lose their traces.
 // A cookies.txt that is a file link is left as it is, link and target, and
-// its sites are reported Failed.
+// its sites are reported Failed. A Mozilla profile the user left as a link to
+// the drive root follows no link there: C:\Cache, planted by anyone, keeps
+// what it points to, and the cache row counts the real caches only.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -60,6 +62,11 @@ const moved = () => [
   { link: own('messenger', 'icq', '2003b', 'u1'), to: own('moved', 'icq-account') },
 ];
 const recycled = () => driveC('Recycled');
+// The profile that is a link to the drive root, and the link planted there.
+const rootProfile = () => join(appData, 'Mozilla', 'Profiles', 'default', 'root.slt');
+const plantedCache = () => driveC('Cache');
+const kPlanted = { 'page.html': 'someone else\'s page\n'.repeat(40),
+  'data.bin': 'someone else\'s data\n'.repeat(90) };
 const cookiesLink = () => driveC('qe-e2e-netscape4', 'Users', 'default', 'cookies.txt');
 const cookiesTarget = () => own('moved', 'linked-cookies.txt');
 
@@ -78,10 +85,18 @@ async function makeLinks() {
   await writeFile(cookiesTarget(), kLinkedCookies);
   await rm(cookiesLink(), { force: true });
   await symlink(cookiesTarget(), cookiesLink());
+  await mkdir(own('planted'), { recursive: true });
+  for (const [name, text] of Object.entries(kPlanted)) await writeFile(own('planted', name), text);
+  for (const name of ['Cache', 'Cache.Trash']) {
+    assert.equal(await exists(driveC(name)), false, `the test prefix has its own C:\\${name}`);
+  }
+  await symlink(own('planted'), plantedCache());
+  await symlink(driveC(), rootProfile());
 }
 
 async function removeLinks() {
-  for (const path of [recycled(), cookiesLink(), ...(appData ? moved() : []).map((m) => m.link)]) {
+  const profileLinks = appData ? [...moved().map((m) => m.link), rootProfile()] : [];
+  for (const path of [recycled(), cookiesLink(), plantedCache(), ...profileLinks]) {
     const entry = await lstat(path).catch(() => null);
     if (entry?.isSymbolicLink()) await rm(path, { force: true });
   }
@@ -106,6 +121,9 @@ async function reportRow(id, text) {
 
 before(async () => {
   await resetRegistry({ Run: 'manually' });
+  // Links a run that was cut short left go first.
+  appData = await findAppData().catch(() => null);
+  await removeLinks();
   await rm(own(), { recursive: true, force: true });
   await mkdir(own(), { recursive: true });
   assert.equal(await probe('netscape-clean'), 'clean');
@@ -136,6 +154,8 @@ test('an erase with overwriting follows the user\'s own links and no other', asy
   await saveScreenshot(page, 'links-owner-erased');
   const cookieRow = await reportRow('NetscapeCookies', kLinkedSite);
   await saveScreenshot(page, 'links-owner-cookies-report');
+  const cacheRow = await reportRow('NetscapeFileCache', /Erased|Failed/);
+  await saveScreenshot(page, 'links-owner-cache-report');
   await endProgram(program, opened);
   program = null;
   opened = null;
@@ -166,6 +186,17 @@ test('an erase with overwriting follows the user\'s own links and no other', asy
   if (await readFile(cookiesTarget(), 'utf8').catch(() => null) !== kLinkedCookies) {
     wrong.push('the linked cookies changed');
   }
+  // Nothing through the link planted at the drive root below the profile there.
+  for (const [name, text] of Object.entries(kPlanted)) {
+    if (await readFile(own('planted', name), 'utf8').catch(() => null) !== text) {
+      wrong.push(`planted/${name} changed or gone`);
+    }
+  }
+  if (!(await lstat(plantedCache()).catch(() => null))?.isSymbolicLink()) {
+    wrong.push('the link C:\\Cache went');
+  }
   assert.deepEqual(wrong, []);
   assert.match(cookieRow, /Failed/, cookieRow);
+  // The moved Mozilla cache's file and the Netscape 4 cache's, 1,000 bytes each.
+  assert.match(cacheRow, /Erased\s+2\s+2\.00 KB/, cacheRow);
 });

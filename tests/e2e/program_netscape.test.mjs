@@ -1,9 +1,12 @@
 // The Netscape, Mozilla and Firefox cleaners, alone, against profiles the
 // probe makes in the prefix: the scan, the four findings, a site kept by its
-// checkbox, the erase, the four reports, and the files afterwards.
+// checkbox, the erase, the four reports, and the files afterwards. The
+// Firefox profile holds its history file under both spellings, as a volume
+// that tells case apart can: both are read and both go.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile, writeFile } from 'node:fs/promises';
+import { readdir, readFile, writeFile } from 'node:fs/promises';
+import { userInfo } from 'node:os';
 import { dirname, join } from 'node:path';
 import {
   endProgram, probe, resetRegistry, saveScreenshot, startProgramWithView,
@@ -17,6 +20,13 @@ const kCleaners = [
 ];
 // The white list the program keeps beside itself, as it was before the test.
 const kWhiteList = join(dirname(process.env.QE_PROGRAM ?? ''), 'files', 'web_whitelist.txt');
+// The probe's Firefox profile, and the host of the history file made beside
+// its "history.dat" from the Linux side.
+const firefoxProfile = () => join(process.env.QE_WINEPREFIX, 'drive_c', 'users',
+    userInfo().username, 'AppData', 'Roaming', 'Mozilla', 'Firefox', 'Profiles', 'e2e.default');
+const kUpperHost = 'upper.netscape.example';
+const historyNames = async () => (await readdir(firefoxProfile()))
+    .filter((name) => name.toLowerCase() === 'history.dat').sort();
 
 let program;
 let opened;
@@ -37,6 +47,8 @@ before(async () => {
   await resetRegistry({ Run: 'manually' });
   assert.equal(await probe('netscape-clean'), 'clean');
   assert.equal(await probe('netscape-seed'), 'seeded');
+  await writeFile(join(firefoxProfile(), 'History.dat'), `http://${kUpperHost}/page\n`);
+  assert.deepEqual(await historyNames(), ['History.dat', 'history.dat']);
   ({ program, opened, page, main } = await startProgramWithView());
 });
 
@@ -56,6 +68,7 @@ test('the scan finds each cleaner\'s traces', async () => {
     await showCleaner(id, text, `netscape-details-${id}`);
     assert.match(await main.locator('#DetailsArea').innerText(), new RegExp(text), id);
   }
+  await showCleaner('NetscapeHistory', kUpperHost, 'netscape-details-history-both-names');
 });
 
 test('a site is kept by its checkbox', async () => {
@@ -83,5 +96,14 @@ test('the erase reports each cleaner and leaves the files as it should', async (
       assert.doesNotMatch(await main.locator('#DetailsArea').innerText(), /kept\.netscape/);
     }
   }
+  // Every history row says Erased: no history file is left under either name,
+  // and the rows include the host of each.
+  await showCleaner('NetscapeHistory', 'history.netscape.example',
+      'netscape-report-history-both-names');
+  const rows = await main.locator('#DetailsArea tr', { hasText: 'netscape.example' })
+      .allInnerTexts();
+  for (const row of rows) assert.match(row, /Erased/, row);
+  assert.deepEqual(await historyNames(), []);
   assert.equal(await probe('netscape-check'), 'erased');
+  assert.equal(rows.filter((row) => row.includes(kUpperHost)).length, 1, rows.join('\n'));
 });

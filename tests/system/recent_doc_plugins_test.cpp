@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "cleaners/system/ms_office_rec_used_plugin.h"
 #include "cleaners/system/recent_doc_click.h"
 #include "cleaners/system/win_rec_used_plugin.h"
@@ -175,9 +177,9 @@ TEST_F(RecentDocPluginTest, TheWindowsEraseReportsEveryRowAndCountsTheLinks) {
   EXPECT_EQ(stats.LastSize, size);
   ASSERT_EQ(plugin.RenderReport(Area()), kViewWritten);
   const RecentDoc& doc = plugin.Documents().front();
-  EXPECT_EQ(Rows(L"WinRecUsedReport"),
-            (Lines{L"doc|" + doc.typeName.str() + L"|" + document + L"|Erased|",
-                   L"Documents: 1||||"}));
+  EXPECT_EQ(
+      Rows(L"WinRecUsedReport"),
+      (Lines{L"doc|" + doc.typeName.str() + L"|" + document + L"|Erased|", L"Documents: 1||||"}));
 }
 
 TEST_F(RecentDocPluginTest, AnEmptyRecentFolderShowsNoItemsAndTheOkIcon) {
@@ -234,21 +236,33 @@ TEST_F(RecentDocPluginTest, OfficeRowsNumberWordAndOfficeDocumentsEachFromOne) {
   EXPECT_EQ(report[1].substr(0, 9), L"x<y>.doc|");
 }
 
-TEST_F(RecentDocPluginTest, AWordThatRefusesFailsOnlyItsOwnRows) {
-  TestedMSOfficeRecUsedPlugin plugin(&owner_);
-  TestWordServer word({L"C:\\qe-missing|a.doc"});
-  ASSERT_TRUE(word.registered());
+// Word refusing a delete, or its server gone between the scan and the erase:
+// Word's rows read Failed and none of them is counted.
+TEST_F(RecentDocPluginTest, AWordThatRefusesOrIsGoneFailsOnlyItsOwnRows) {
   const std::wstring access = L"Software\\Microsoft\\Office\\11.0\\Access\\Settings";
-  ASSERT_TRUE(WriteRegistryText(HKEY_CURRENT_USER, access, L"MRU1", L"C:\\qe-missing\\b.mdb"));
-  ASSERT_EQ(Run(plugin, false).result, kResultDone);
-  TestWordServer::SetDeleteResult(S_FALSE);
-  ASSERT_EQ(Run(plugin, true).result, kResultErrors);
-  EXPECT_EQ(plugin.Stats().LastNum, 1);
-  ASSERT_EQ(plugin.RenderReport(Area()), kViewWritten);
-  Lines report = Rows(L"MSOfficeRecUsedReport");
-  ASSERT_EQ(report.size(), 3u);
-  EXPECT_NE(report[0].find(L"|Failed|"), std::wstring::npos) << report[0];
-  EXPECT_NE(report[1].find(L"|Erased|"), std::wstring::npos) << report[1];
+  for (bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "gone" : "refuses");
+    TestedMSOfficeRecUsedPlugin plugin(&owner_);
+    std::optional<TestWordServer> word;
+    word.emplace(Lines{L"C:\\qe-missing|a.doc", L"C:\\qe-missing|c.doc"});
+    ASSERT_TRUE(word->registered());
+    ASSERT_TRUE(WriteRegistryText(HKEY_CURRENT_USER, access, L"MRU1", L"C:\\qe-missing\\b.mdb"));
+    ASSERT_EQ(Run(plugin, false).result, kResultDone);
+    ASSERT_EQ(plugin.WordDocuments().size(), 2u);
+    if (gone) {
+      word.reset();
+    } else {
+      TestWordServer::SetDeleteResult(S_FALSE);
+    }
+    EXPECT_EQ(Run(plugin, true).result, kResultErrors);
+    EXPECT_EQ(plugin.Stats().LastNum, 1);
+    ASSERT_EQ(plugin.RenderReport(Area()), kViewWritten);
+    Lines report = Rows(L"MSOfficeRecUsedReport");
+    ASSERT_EQ(report.size(), 4u);
+    EXPECT_NE(report[0].find(L"|Failed|"), std::wstring::npos) << report[0];
+    EXPECT_NE(report[1].find(L"|Failed|"), std::wstring::npos) << report[1];
+    EXPECT_NE(report[2].find(L"|Erased|"), std::wstring::npos) << report[2];
+  }
 }
 
 TEST_F(RecentDocPluginTest, OnlyPlainRowNumbersOpen) {

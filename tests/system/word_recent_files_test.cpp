@@ -38,7 +38,7 @@ TEST(WordRecentFilesTest, ListsWordsFilesWithFullPathsAndQuitsWithoutArguments) 
 TEST(WordRecentFilesTest, TheClearDeletesUntilTheListIsEmptyAndQuitsSaving) {
   TestWordServer word({L"C:\\a|one.doc", L"C:\\b|two.doc", L"C:\\c|three.doc"});
   ASSERT_TRUE(word.registered());
-  EXPECT_TRUE(ClearWordRecentFiles());
+  EXPECT_TRUE(ClearWordRecentFiles(true));
   EXPECT_EQ(TestWordServer::Files(), Lines{});
   const Lines calls = TestWordServer::Calls();
   EXPECT_EQ(CountOf(calls, L"Delete()"), 3u);
@@ -50,7 +50,7 @@ TEST(WordRecentFilesTest, ADeleteAnsweringSFalseFailsTheClear) {
   TestWordServer word({L"C:\\a|one.doc"});
   ASSERT_TRUE(word.registered());
   TestWordServer::SetDeleteResult(S_FALSE);
-  EXPECT_FALSE(ClearWordRecentFiles());
+  EXPECT_FALSE(ClearWordRecentFiles(true));
   EXPECT_EQ(TestWordServer::Files().size(), 1u);
   EXPECT_EQ(CountOf(TestWordServer::Calls(), L"Delete()"), 1u);
 }
@@ -60,7 +60,7 @@ TEST(WordRecentFilesTest, AFailedCallOnceWordRunsFailsTheClearAndWordIsLeftAsItI
     TestWordServer word({L"C:\\a|one.doc"});
     ASSERT_TRUE(word.registered());
     TestWordServer::SetFailing(member);
-    EXPECT_FALSE(ClearWordRecentFiles()) << member;
+    EXPECT_FALSE(ClearWordRecentFiles(true)) << member;
     EXPECT_EQ(CountOf(TestWordServer::Calls(), L"Quit(true,missing,missing)"), 0u) << member;
   }
 }
@@ -75,17 +75,21 @@ TEST(WordRecentFilesTest, AFailureWhileListingKeepsWhatCameAndStillQuits) {
   EXPECT_EQ(Last(TestWordServer::Calls()), L"Quit(missing,missing,missing)");
 }
 
-TEST(WordRecentFilesTest, WithoutWordNothingIsListedAndTheClearIsDone) {
+// Word that cannot start has nothing to clear when the scan listed nothing;
+// entries the scan listed stay, and the clear fails.
+TEST(WordRecentFilesTest, WithoutWordNothingIsListedAndTheClearFailsOnlyWhatWasListed) {
   RemoveWordServer();
   RecentDocList docs;
   EXPECT_TRUE(ListWordRecentFiles(docs));
   EXPECT_TRUE(docs.empty());
-  EXPECT_TRUE(ClearWordRecentFiles());
+  EXPECT_TRUE(ClearWordRecentFiles(false));
+  EXPECT_FALSE(ClearWordRecentFiles(true));
   // Registered, but its library is gone.
   ASSERT_TRUE(RegisterWordServer(L"C:\\qe-missing\\word_test_server.dll", {L"C:\\a|one.doc"}));
   EXPECT_TRUE(ListWordRecentFiles(docs));
   EXPECT_TRUE(docs.empty());
-  EXPECT_TRUE(ClearWordRecentFiles());
+  EXPECT_TRUE(ClearWordRecentFiles(false));
+  EXPECT_FALSE(ClearWordRecentFiles(true));
   RemoveWordServer();
 }
 
