@@ -89,6 +89,31 @@ void FailDroppedLines(const std::vector<std::wstring>& dropped, const EraseTally
   if (sink && tally.count != 0) sink->AddFailed(tally);
 }
 
+// False when the leftover stays.
+bool EraseLeftover(CookieLeftover& leftover, bool overwrite, bool* restart, CStatsSinkBase* sink) {
+  uint64_t erased = EraseFile(leftover.path, overwrite, kRandomBytes, nullptr, nullptr);
+  if (erased == kEraseScheduled) {
+    leftover.state = kDomainErased;
+    leftover.atRestart = true;
+    if (restart) *restart = true;
+    if (sink) sink->AddScheduled({1, leftover.size});
+    return true;
+  }
+  // One that went since the scan is gone, as asked.
+  bool vanished = erased == 0 && GetFileAttributesW(leftover.path) == INVALID_FILE_ATTRIBUTES &&
+                  IsMissingFileError(GetLastError());
+  bool gone = erased != 0 || vanished;
+  leftover.state = gone ? kDomainErased : kDomainFailed;
+  EraseTally tally{1, erased != 0 ? erased - 1 : leftover.size};
+  if (!sink) return gone;
+  if (gone) {
+    sink->AddErased(tally);
+  } else {
+    sink->AddFailed(tally);
+  }
+  return gone;
+}
+
 }  // namespace
 
 void FindCookieLeftovers(const CString& folder, std::vector<CookieLeftover>& leftovers) {
@@ -100,24 +125,12 @@ void FindCookieLeftovers(const CString& folder, std::vector<CookieLeftover>& lef
   }
 }
 
-bool EraseCookieLeftovers(std::vector<CookieLeftover>& leftovers, bool overwrite,
+bool EraseCookieLeftovers(std::vector<CookieLeftover>& leftovers, bool overwrite, bool* restart,
                           CStatsSinkBase* sink) {
   bool result = true;
   for (CookieLeftover& leftover : leftovers) {
-    uint64_t erased = EraseFile(leftover.path, overwrite, kRandomBytes, nullptr, nullptr);
-    bool deleted = erased != 0 && erased != kEraseScheduled;
-    // One that went since the scan is gone, as asked.
-    bool vanished = erased == 0 && GetFileAttributesW(leftover.path) == INVALID_FILE_ATTRIBUTES &&
-                    IsMissingFileError(GetLastError());
-    bool gone = deleted || vanished;
-    leftover.state = gone ? kDomainErased : kDomainFailed;
-    result = result && gone;
-    EraseTally tally{1, deleted ? erased - 1 : leftover.size};
-    if (!sink) continue;
-    if (gone) {
-      sink->AddErased(tally);
-    } else {
-      sink->AddFailed(tally);
+    if (!EraseLeftover(leftover, overwrite, restart, sink)) {
+      result = false;
     }
   }
   return result;

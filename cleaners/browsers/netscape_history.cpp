@@ -43,7 +43,7 @@ bool GetNetscapeHistory(CDomainMap& domains, CProgressReporter* reporter) {
   return end == WalkEnd::kDone && result;
 }
 
-bool DeleteNetscapeHistory(EraseTally& went) {
+bool DeleteNetscapeHistory(EraseTally& went, bool* restart) {
   bool result = true;
   ProfileWalk walk{.firefox = true};
   WalkEnd end = WalkProfiles(walk, nullptr, [&](const CString& profile, ProfileProgress&) {
@@ -55,7 +55,11 @@ bool DeleteNetscapeHistory(EraseTally& went) {
       return true;
     }
     uint64_t erased = EraseFile(path, true, kRandomBytes, nullptr, nullptr);
-    if (erased != 0 && erased != kEraseScheduled) {
+    if (erased == kEraseScheduled) {
+      if (restart) *restart = true;
+      return true;
+    }
+    if (erased != 0) {
       ++went.count;
       went.bytes += erased - 1;
       return true;

@@ -103,7 +103,7 @@ TEST(NetscapeCookieRewrite, AKilledRewriteLeavesTheOldOrTheNewText) {
     std::set<std::wstring> found;
     for (const CookieLeftover& leftover : leftovers) found.insert(leftover.path.str());
     ASSERT_EQ(found, OtherFiles(folder.path() + L"\\")) << "round " << round;
-    ASSERT_TRUE(EraseCookieLeftovers(leftovers, true, nullptr));
+    ASSERT_TRUE(EraseCookieLeftovers(leftovers, true, nullptr, nullptr));
     ASSERT_TRUE(OtherFiles(folder.path() + L"\\").empty());
     ASSERT_EQ(ReadFileBytes(path), text);
   }
