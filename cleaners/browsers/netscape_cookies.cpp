@@ -21,6 +21,11 @@ namespace {
 constexpr int kRandomBytes = 1;
 constexpr wchar_t kCookiesFile[] = L"cookies.txt";
 
+// The cookies file a leftover stands beside.
+CString CookiesFileBeside(const CString& leftover) {
+  return leftover.Left(leftover.ReverseFind(L'\\') + 1) + kCookiesFile;
+}
+
 void LogCookieError(const wchar_t* what, const CString& path, DWORD error) {
   std::wstring line = std::wstring(L"UpdateNetscapeCookies: ") + what + path.str() +
                       L" Error code:" + std::to_wstring(error) + L"\n";
@@ -89,6 +94,18 @@ void FailDroppedLines(const std::vector<std::wstring>& dropped, const EraseTally
   if (sink && tally.count != 0) sink->AddFailed(tally);
 }
 
+// A text of a swap cut between its moves: it may be all that is left of the
+// cookies the erase kept, so it stays and says why.
+void LeaveCutSwapText(CookieLeftover& leftover, CStatsSinkBase* sink) {
+  DWORD why = GetFileAttributesW(CookiesFileBeside(leftover.path)) == INVALID_FILE_ATTRIBUTES
+                  ? ERROR_FILE_NOT_FOUND
+                  : ERROR_FILE_EXISTS;
+  LogCookieError(L"left as it is, it may hold the only copy of the cookies kept:", leftover.path,
+                 why);
+  leftover.state = kDomainFailed;
+  if (sink) sink->AddFailed({1, leftover.size});
+}
+
 // False when the leftover stays.
 bool EraseLeftover(CookieLeftover& leftover, bool overwrite, bool* restart, CStatsSinkBase* sink) {
   uint64_t erased = EraseFile(leftover.path, overwrite, kRandomBytes, nullptr, nullptr);
@@ -129,7 +146,10 @@ bool EraseCookieLeftovers(std::vector<CookieLeftover>& leftovers, bool overwrite
                           CStatsSinkBase* sink) {
   bool result = true;
   for (CookieLeftover& leftover : leftovers) {
-    if (!EraseLeftover(leftover, overwrite, restart, sink)) {
+    if (IsCutSwapText(leftover.path, CookiesFileBeside(leftover.path))) {
+      LeaveCutSwapText(leftover, sink);
+      result = false;
+    } else if (!EraseLeftover(leftover, overwrite, restart, sink)) {
       result = false;
     }
   }

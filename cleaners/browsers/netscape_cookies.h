@@ -46,7 +46,9 @@ void FindCookieLeftovers(const CString& folder, std::vector<CookieLeftover>& lef
 
 // Erases the leftovers, overwriting them first with `overwrite`; each ends
 // erased, left for the next restart (which sets *restart), or failed, and
-// reaches the sink as one item. True when all went or wait for the restart.
+// reaches the sink as one item. The two texts of a swap cut between its
+// moves (IsCutSwapText) are left as they are and fail, the log saying why.
+// True when all went or wait for the restart.
 bool EraseCookieLeftovers(std::vector<CookieLeftover>& leftovers, bool overwrite, bool* restart,
                           CStatsSinkBase* sink);
 
