@@ -17,6 +17,11 @@ namespace {
 constexpr int kRandomBytes = 1;
 
 std::atomic<DWORD> hard_link_failure{0};
+std::atomic<void (*)(SwapStep)> step_hook{nullptr};
+
+void Reached(SwapStep step) {
+  if (auto hook = step_hook.load()) hook(step);
+}
 
 CString FolderOf(const CString& path) {
   int slash = path.ReverseFind(L'\\');
@@ -41,6 +46,21 @@ bool NameExists(const CString& path) {
   return true;
 }
 
+// One file under both names, neither followed when it is a link.
+bool SameFile(const CString& a, const CString& b) {
+  auto identity = [](const CString& path, BY_HANDLE_FILE_INFORMATION* info) {
+    ScopedHandle file(CreateFileW(path, FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return file.IsValid() && GetFileInformationByHandle(file.Get(), info);
+  };
+  BY_HANDLE_FILE_INFORMATION first, second;
+  return identity(a, &first) && identity(b, &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
 bool MakeHardLink(const CString& name, const CString& path) {
   if (DWORD failure = hard_link_failure.load()) {
     SetLastError(failure);
@@ -61,6 +81,7 @@ CString WriteNewText(const CString& path, std::string_view bytes) {
     ScopedHandle file(
         CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return false;
+    Reached(SwapStep::kNewTextOpened);
     written = WriteAndFlush(file.Get(), bytes);
     return true;
   });
@@ -105,6 +126,7 @@ SwapOutcome SwapInOverwritingOld(const CString& path, std::string_view bytes) {
     outcome.error = GetLastError();
     return outcome;
   }
+  Reached(SwapStep::kNewTextFlushed);
   CString old_text = WithPrefix(new_text, kOldTextPrefix);
   bool linked = MakeHardLink(old_text, path);
   if (!linked && !MoveFileExW(path, old_text, MOVEFILE_WRITE_THROUGH)) {
@@ -112,11 +134,13 @@ SwapOutcome SwapInOverwritingOld(const CString& path, std::string_view bytes) {
     DeleteFileW(new_text);
     return outcome;
   }
+  Reached(SwapStep::kSecondName);
   if (!MoveFileExW(new_text, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     outcome.error = GetLastError();
     UndoSecondName(linked, old_text, path, new_text);
     return outcome;
   }
+  Reached(SwapStep::kNewTextIn);
   outcome.replaced = true;
   uint64_t erased = EraseFile(old_text, true, kRandomBytes, nullptr, nullptr);
   outcome.wiped = erased != 0 && erased != kEraseScheduled;
@@ -140,4 +164,15 @@ void FinishInterruptedSwap(const CString& path) {
   }
 }
 
+bool IsCutSwapText(const CString& leftover, const CString& path) {
+  std::wstring_view name = leftover.str();
+  name.remove_prefix(static_cast<size_t>(leftover.ReverseFind(L'\\') + 1));
+  if (!IsSwapName(name, kOldTextPrefix) && !IsSwapName(name, kReplacePrefix)) return false;
+  CString old_text = WithPrefix(leftover, kOldTextPrefix);
+  return NameExists(old_text) && NameExists(WithPrefix(leftover, kReplacePrefix)) &&
+         !SameFile(old_text, path);
+}
+
 void SetHardLinkFailureOverride(DWORD error) { hard_link_failure.store(error); }
+
+void SetSwapStepHook(void (*hook)(SwapStep step)) { step_hook.store(hook); }

@@ -34,6 +34,19 @@ SwapOutcome SwapInOverwritingOld(const CString& path, std::string_view bytes);
 // moves, moves that swap's new text in; its old text stays beside it.
 void FinishInterruptedSwap(const CString& path);
 
+// True when `leftover` is one of the two texts a swap into `path` left when
+// it was cut after the old file got its second name and before the new text
+// was moved in, and the old text is no longer a name of the file at `path`:
+// that file was written since, or is missing, so the two may hold the only
+// copy of what the swap kept.
+bool IsCutSwapText(const CString& leftover, const CString& path);
+
 // Tests make the hard link fail with `error`, as on a volume without hard
 // links; 0 makes the real call again.
 void SetHardLinkFailureOverride(DWORD error);
+
+// The points of a swap where a kill leaves something new beside the file.
+enum class SwapStep { kNewTextOpened, kNewTextFlushed, kSecondName, kNewTextIn };
+
+// Tests run `hook` at each step of every swap; null for none.
+void SetSwapStepHook(void (*hook)(SwapStep step));

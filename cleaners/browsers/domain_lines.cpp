@@ -103,7 +103,7 @@ std::wstring_view BareName(std::wstring_view text) {
 bool ReadTypedDomain(std::wstring_view typed, std::wstring* domain) {
   typed = BareName(typed);
   for (std::wstring_view prefix : {L"www.", L"ftp."}) {
-    if (typed.starts_with(prefix)) {
+    if (SameDomainName(typed.substr(0, prefix.size()), prefix)) {
       typed.remove_prefix(prefix.size());
       break;
     }

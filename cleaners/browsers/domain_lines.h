@@ -53,8 +53,8 @@ bool IsDomainName(std::wstring_view text);
 bool IsWhiteListName(std::wstring_view name);
 
 // A typed name as the white list takes it: without the blanks around it, one
-// leading dot and one leading "www." or "ftp."; false when the rest is no
-// such name.
+// leading dot and one leading "www." or "ftp." in any case; false when the
+// rest is no such name.
 bool ReadTypedDomain(std::wstring_view typed, std::wstring* domain);
 
 // A name as the lists hold it, or nothing when it is no domain name. The

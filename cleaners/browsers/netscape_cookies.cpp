@@ -21,6 +21,11 @@ namespace {
 constexpr int kRandomBytes = 1;
 constexpr wchar_t kCookiesFile[] = L"cookies.txt";
 
+// The cookies file a leftover stands beside.
+CString CookiesFileBeside(const CString& leftover) {
+  return leftover.Left(leftover.ReverseFind(L'\\') + 1) + kCookiesFile;
+}
+
 void LogCookieError(const wchar_t* what, const CString& path, DWORD error) {
   std::wstring line = std::wstring(L"UpdateNetscapeCookies: ") + what + path.str() +
                       L" Error code:" + std::to_wstring(error) + L"\n";
@@ -89,6 +94,43 @@ void FailDroppedLines(const std::vector<std::wstring>& dropped, const EraseTally
   if (sink && tally.count != 0) sink->AddFailed(tally);
 }
 
+// A text of a swap cut between its moves: it may be all that is left of the
+// cookies the erase kept, so it stays and says why.
+void LeaveCutSwapText(CookieLeftover& leftover, CStatsSinkBase* sink) {
+  DWORD why = GetFileAttributesW(CookiesFileBeside(leftover.path)) == INVALID_FILE_ATTRIBUTES
+                  ? ERROR_FILE_NOT_FOUND
+                  : ERROR_FILE_EXISTS;
+  LogCookieError(L"left as it is, it may hold the only copy of the cookies kept:", leftover.path,
+                 why);
+  leftover.state = kDomainFailed;
+  if (sink) sink->AddFailed({1, leftover.size});
+}
+
+// False when the leftover stays.
+bool EraseLeftover(CookieLeftover& leftover, bool overwrite, bool* restart, CStatsSinkBase* sink) {
+  uint64_t erased = EraseFile(leftover.path, overwrite, kRandomBytes, nullptr, nullptr);
+  if (erased == kEraseScheduled) {
+    leftover.state = kDomainErased;
+    leftover.atRestart = true;
+    if (restart) *restart = true;
+    if (sink) sink->AddScheduled({1, leftover.size});
+    return true;
+  }
+  // One that went since the scan is gone, as asked.
+  bool vanished = erased == 0 && GetFileAttributesW(leftover.path) == INVALID_FILE_ATTRIBUTES &&
+                  IsMissingFileError(GetLastError());
+  bool gone = erased != 0 || vanished;
+  leftover.state = gone ? kDomainErased : kDomainFailed;
+  EraseTally tally{1, erased != 0 ? erased - 1 : leftover.size};
+  if (!sink) return gone;
+  if (gone) {
+    sink->AddErased(tally);
+  } else {
+    sink->AddFailed(tally);
+  }
+  return gone;
+}
+
 }  // namespace
 
 void FindCookieLeftovers(const CString& folder, std::vector<CookieLeftover>& leftovers) {
@@ -100,24 +142,15 @@ void FindCookieLeftovers(const CString& folder, std::vector<CookieLeftover>& lef
   }
 }
 
-bool EraseCookieLeftovers(std::vector<CookieLeftover>& leftovers, bool overwrite,
+bool EraseCookieLeftovers(std::vector<CookieLeftover>& leftovers, bool overwrite, bool* restart,
                           CStatsSinkBase* sink) {
   bool result = true;
   for (CookieLeftover& leftover : leftovers) {
-    uint64_t erased = EraseFile(leftover.path, overwrite, kRandomBytes, nullptr, nullptr);
-    bool deleted = erased != 0 && erased != kEraseScheduled;
-    // One that went since the scan is gone, as asked.
-    bool vanished = erased == 0 && GetFileAttributesW(leftover.path) == INVALID_FILE_ATTRIBUTES &&
-                    IsMissingFileError(GetLastError());
-    bool gone = deleted || vanished;
-    leftover.state = gone ? kDomainErased : kDomainFailed;
-    result = result && gone;
-    EraseTally tally{1, deleted ? erased - 1 : leftover.size};
-    if (!sink) continue;
-    if (gone) {
-      sink->AddErased(tally);
-    } else {
-      sink->AddFailed(tally);
+    if (IsCutSwapText(leftover.path, CookiesFileBeside(leftover.path))) {
+      LeaveCutSwapText(leftover, sink);
+      result = false;
+    } else if (!EraseLeftover(leftover, overwrite, restart, sink)) {
+      result = false;
     }
   }
   return result;

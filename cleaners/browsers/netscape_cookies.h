@@ -24,6 +24,7 @@ struct CookieLeftover {
   CString path;
   uint64_t size = 0;
   int state = kDomainToErase;  // then kDomainErased or kDomainFailed
+  bool atRestart = false;      // erased, but only at the next restart
 };
 
 struct CookieScanFiles {
@@ -44,8 +45,11 @@ bool GetNetscapeCookies(CDomainMap& domains, CProgressReporter* reporter,
 void FindCookieLeftovers(const CString& folder, std::vector<CookieLeftover>& leftovers);
 
 // Erases the leftovers, overwriting them first with `overwrite`; each ends
-// erased or failed and reaches the sink as one item. True when all went.
-bool EraseCookieLeftovers(std::vector<CookieLeftover>& leftovers, bool overwrite,
+// erased, left for the next restart (which sets *restart), or failed, and
+// reaches the sink as one item. The two texts of a swap cut between its
+// moves (IsCutSwapText) are left as they are and fail, the log saying why.
+// True when all went or wait for the restart.
+bool EraseCookieLeftovers(std::vector<CookieLeftover>& leftovers, bool overwrite, bool* restart,
                           CStatsSinkBase* sink);
 
 // kLink: the name is a link, left as it is with what it points to.

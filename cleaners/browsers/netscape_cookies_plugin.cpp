@@ -66,7 +66,9 @@ int CNetscapeCookiesPlugin::Erase() {
   MarkDomainsForErase(domains, white, deleteBlackListedOnly, ToListDomain);
   CProgressReporter reporter(this, prefix, cancelEvent);
   CStatsSink sink(this);
-  bool leftovers_gone = EraseCookieLeftovers(scanned.leftovers, overwrite, &sink);
+  bool restart = false;
+  bool leftovers_gone = EraseCookieLeftovers(scanned.leftovers, overwrite, &restart, &sink);
+  if (restart) rebootNeeded = true;
   CookieEraseRule rule{overwrite, deleteBlackListedOnly, &white, &black, &scanned.keys};
   bool rewritten = !KeepCookiesWhileWhiteListUnread(domains, &sink) &&
                    UpdateNetscapeCookies(domains, rule, &reporter, &sink);
@@ -144,10 +146,12 @@ HtmlString CNetscapeCookiesPlugin::LeftoverRows(const wchar_t* fragment) const {
   HtmlString rows;
   if (scanned.leftovers.empty()) return rows;
   CString row = LoadTextFileUtf8(GetHtmlFolder() + fragment);
+  CString at_restart = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"res_AtRestart.html");
   for (const CookieLeftover& leftover : scanned.leftovers) {
-    AppendFilled(rows, row,
-                 {{L"#name#", EscapeHtml(leftover.path)},
-                  {L"#result#", leftover.state == kDomainFailed ? resError : resErased}});
+    CString result = leftover.state == kDomainFailed ? resError
+                     : leftover.atRestart            ? at_restart
+                                                     : resErased;
+    AppendFilled(rows, row, {{L"#name#", EscapeHtml(leftover.path)}, {L"#result#", result}});
   }
   return rows;
 }

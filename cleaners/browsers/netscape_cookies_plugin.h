@@ -10,7 +10,8 @@
 // one row per domain, black-listed ones first. The erase keeps white-listed
 // domains (and, when asked, all but black-listed ones) and rewrites each file
 // without the other domains' lines. Files a killed erase left beside a
-// cookies file are traces too: listed after the domains and erased.
+// cookies file are traces too: listed after the domains and erased, but for
+// the two texts of an erase cut between its moves (IsCutSwapText).
 class CNetscapeCookiesPlugin : public CPlugin {
  public:
   explicit CNetscapeCookiesPlugin(CPluginOwner* owner);

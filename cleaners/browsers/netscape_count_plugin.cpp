@@ -58,7 +58,10 @@ int CNetscapeCountPlugin::RenderReport(ElementRef element) {
   if (domains.empty()) {
     rows = LoadTextFileUtf8(GetPluginsHtmlFolder() + L"no_items_erased.html").str();
   } else {
-    const CString& result = erased ? resErased : resError;
+    const CString result = !erased ? resError
+                           : atRestart
+                               ? LoadTextFileUtf8(GetPluginsHtmlFolder() + L"res_AtRestart.html")
+                               : resErased;
     for (const CDomainEntry* domain : view) {
       AppendFilled(rows, row,
                    {{L"#name#", EscapeHtml(CString(domain->name))},

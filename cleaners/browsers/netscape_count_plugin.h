@@ -25,4 +25,5 @@ class CNetscapeCountPlugin : public CPlugin {
   CDomainMap domains;
   DomainView view;
   bool erased = false;
+  bool atRestart = false;  // a file erased waits for the next restart
 };

@@ -58,7 +58,7 @@ bool GetNetscapeFormData(CDomainMap& domains, CProgressReporter* reporter) {
   return end == WalkEnd::kDone;
 }
 
-bool DeleteNetscapeFormStorageData(bool overwrite) {
+bool DeleteNetscapeFormStorageData(bool overwrite, bool* restart) {
   bool result = true;
   WalkEnd end =
       WalkProfiles({.firefox = false}, nullptr, [&](const CString& profile, ProfileProgress&) {
@@ -73,7 +73,8 @@ bool DeleteNetscapeFormStorageData(bool overwrite) {
               continue;
             }
             uint64_t erased = EraseFile(*path, overwrite, kRandomBytes, nullptr, nullptr);
-            if (erased != 0 && erased != kEraseScheduled) continue;
+            if (erased == kEraseScheduled && restart) *restart = true;
+            if (erased != 0) continue;
             DWORD error = GetLastError();
             if (IsMissingFileError(error)) continue;
             LogFormsError(L"unable delete file:", *path, error);

@@ -18,5 +18,7 @@ std::optional<CString> GetPrefFile(const CString& profile, const wchar_t* pref_f
 // or without an application-data folder.
 bool GetNetscapeFormData(CDomainMap& domains, CProgressReporter* reporter);
 
-// Erases those files. True when every named file that exists went.
-bool DeleteNetscapeFormStorageData(bool overwrite);
+// Erases those files; sets *restart when one could only be left for the
+// next restart. True when every named file that exists went or waits for
+// the restart.
+bool DeleteNetscapeFormStorageData(bool overwrite, bool* restart = nullptr);

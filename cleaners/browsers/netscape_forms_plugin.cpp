@@ -8,6 +8,8 @@ CNetscapeFormsManagerPlugin::CNetscapeFormsManagerPlugin(CPluginOwner* owner)
 int CNetscapeFormsManagerPlugin::Scan() { return ScanWith(&GetNetscapeFormData); }
 
 int CNetscapeFormsManagerPlugin::Erase() {
-  erased = DeleteNetscapeFormStorageData(true);
+  atRestart = false;
+  erased = DeleteNetscapeFormStorageData(true, &atRestart);
+  if (atRestart) rebootNeeded = true;
   return erased ? kResultDone : kResultErrors;
 }

@@ -57,7 +57,7 @@ bool GetNetscapeHistory(CDomainMap& domains, CProgressReporter* reporter) {
   return end == WalkEnd::kDone && result;
 }
 
-bool DeleteNetscapeHistory(EraseTally& went) {
+bool DeleteNetscapeHistory(EraseTally& went, bool* restart) {
   bool result = true;
   ProfileWalk walk{.firefox = true};
   auto erase = [&](const CString& path) {
@@ -68,7 +68,11 @@ bool DeleteNetscapeHistory(EraseTally& went) {
       return;
     }
     uint64_t erased = EraseFile(path, true, kRandomBytes, nullptr, nullptr);
-    if (erased != 0 && erased != kEraseScheduled) {
+    if (erased == kEraseScheduled) {
+      if (restart) *restart = true;
+      return;
+    }
+    if (erased != 0) {
       ++went.count;
       went.bytes += erased - 1;
       return;

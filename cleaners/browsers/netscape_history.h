@@ -16,5 +16,7 @@ class CProgressReporter;
 bool GetNetscapeHistory(CDomainMap& domains, CProgressReporter* reporter);
 
 // Overwrites and deletes every profile's history files, adding the number
-// and sizes of those that went to `went`. True when every existing file went.
-bool DeleteNetscapeHistory(EraseTally& went);
+// and sizes of those that went to `went`; sets *restart when one could only
+// be left for the next restart. True when every existing file went or waits
+// for the restart.
+bool DeleteNetscapeHistory(EraseTally& went, bool* restart = nullptr);

@@ -9,13 +9,16 @@ int CNetscapeHistoryPlugin::Scan() { return ScanWith(&GetNetscapeHistory); }
 
 int CNetscapeHistoryPlugin::Erase() {
   EraseTally went;
-  erased = DeleteNetscapeHistory(went);
-  if (erased) {
+  atRestart = false;
+  erased = DeleteNetscapeHistory(went, &atRestart);
+  if (atRestart) rebootNeeded = true;
+  if (erased && !atRestart) {
     // Every address the scan found went with the files.
     went.count = 0;
     for (const CDomainEntry* domain : view) went.count += domain->count;
   }
-  // A partly failed erase counts the files that went.
+  // An erase that failed in part, or left a file for the restart, counts the
+  // files that went.
   if (went.count != 0 || went.bytes != 0) AddErased(went);
   return erased ? kResultDone : kResultErrors;
 }

@@ -18,6 +18,7 @@
 #include "htmlview/html_document.h"
 #include "htmlview/html_element.h"
 #include "services/folder_listing.h"
+#include "services/log.h"
 #include "tests/browsers/netscape_test_profiles.h"
 #include "tests/browsers/scoped_web_lists.h"
 #include "tests/support/pending_renames.h"
@@ -34,6 +35,8 @@ class Tested : public Cleaner {
   using Cleaner::Cleaner;
   const PluginStatistics& Stats() const { return this->stats; }
 };
+
+std::string LogText() { return ReadFileBytes(kLogFileName); }
 
 bool Exists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -170,7 +173,9 @@ TEST_F(NetscapeCleanersTest, BothSpellingsOfTheHistoryFileAreReadAndErased) {
                                     L"Web sites: 2||"}));
 }
 
-TEST_F(NetscapeCleanersTest, AHistoryFileThatStaysFailsTheErase) {
+// A file held open when the erase comes goes at the next restart: it reads
+// so, asks for the restart and logs no failure.
+TEST_F(NetscapeCleanersTest, AHistoryFileHeldAtTheEraseGoesAtTheNextRestart) {
   std::wstring mozilla = profiles_.Mozilla(L"default", L"m.slt");
   std::wstring netscape = profiles_.Netscape4();
   ASSERT_TRUE(WriteFileBytes(mozilla + L"history.dat", "http://a.example/"));
@@ -179,16 +184,21 @@ TEST_F(NetscapeCleanersTest, AHistoryFileThatStaysFailsTheErase) {
   ASSERT_EQ(Run(history, false).result, kResultDone);
   ScopedHandle held = Hold(netscape + L"history.dat");
   ASSERT_TRUE(held.IsValid());
-  EXPECT_EQ(Run(history, true).result, kResultErrors);
+  const size_t logged = LogText().size();
+  EXPECT_EQ(Run(history, true).result, kResultDone);
   held.Reset();
   EXPECT_FALSE(Exists(mozilla + L"history.dat"));
   EXPECT_TRUE(Exists(netscape + L"history.dat"));
-  // The file that went still counts.
+  EXPECT_EQ(pending_.Paths().size(), 1u);
+  EXPECT_TRUE(history.rebootNeeded);
+  EXPECT_EQ(LogText().substr(logged), "");
+  // The file that went counts; the one left for the restart does not yet.
   EXPECT_EQ(history.Stats().LastNum, 1);
   EXPECT_EQ(history.Stats().LastSize, 17u);
+  EXPECT_EQ(history.Stats().FailedNum, 0);
   std::vector<std::wstring> rows = Report(history, L"NetscapeHistoryReport");
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].substr(rows[0].rfind(L'|')), L"|Failed");
+  EXPECT_EQ(rows[0].substr(rows[0].rfind(L'|')), L"|Erased at the next restart");
 }
 
 struct CookieFiles {
@@ -490,6 +500,28 @@ TEST_F(NetscapeCookiesTest, LeftoversOfAKilledRewriteAreFoundAndErased) {
             report.end());
 }
 
+TEST_F(NetscapeCookiesTest, ALeftoverHeldAtTheEraseGoesAtTheNextRestart) {
+  const std::wstring leftover = profiles_.Netscape4() + L"qo5.tmp";
+  ASSERT_TRUE(WriteFileBytes(leftover, kNetscape));
+  Tested<CNetscapeCookiesPlugin> cookies(&owner_);
+  ASSERT_EQ(Run(cookies, false).result, kResultDone);
+  ScopedHandle held = Hold(leftover);
+  ASSERT_TRUE(held.IsValid());
+  const size_t logged = LogText().size();
+  EXPECT_EQ(Run(cookies, true).result, kResultDone);
+  held.Reset();
+  EXPECT_EQ(pending_.Paths(), (std::vector<std::wstring>{leftover}));
+  EXPECT_TRUE(cookies.rebootNeeded);
+  EXPECT_EQ(LogText().substr(logged), "");
+  EXPECT_EQ(cookies.Stats().LastNum, 6);  // the dropped lines alone
+  EXPECT_EQ(cookies.Stats().FailedNum, 0);
+  std::vector<std::wstring> report = Report(cookies, L"NetscapeCookiesReport");
+  EXPECT_NE(std::find(report.begin(), report.end(),
+                      leftover + L" (left over from an interrupted erase)||||Erased at the next "
+                                 L"restart"),
+            report.end());
+}
+
 TEST_F(NetscapeCookiesTest, ARewriteCutBetweenItsMovesGetsItsNewTextBack) {
   // Killed after moving the old file aside, before moving the new text in;
   // an unpaired new text beside it is no whole file.
@@ -643,17 +675,22 @@ TEST_F(NetscapeCleanersTest, FormsCountTheNamedFilesAndEraseThem) {
   EXPECT_EQ(std::set<std::wstring>(rows.begin() + 1, rows.end() - 1),
             (std::set<std::wstring>{L"site.example:80|1", L"form.example|1"}));
 
+  // A file held open goes at the next restart.
   ScopedHandle held = Hold(netscape + L"n.s");
   ASSERT_TRUE(held.IsValid());
-  EXPECT_EQ(Run(forms, true).result, kResultErrors);
+  const size_t logged = LogText().size();
+  EXPECT_EQ(Run(forms, true).result, kResultDone);
   held.Reset();
   EXPECT_FALSE(Exists(mozilla + L"123.s"));
   EXPECT_FALSE(Exists(mozilla + L"123.w"));
   EXPECT_TRUE(Exists(outside));
   EXPECT_TRUE(Exists(firefox + L"f.s"));
+  EXPECT_EQ(pending_.Paths(), (std::vector<std::wstring>{netscape + L"n.s"}));
+  EXPECT_TRUE(forms.rebootNeeded);
+  EXPECT_EQ(LogText().substr(logged), "");
   rows = Report(forms, L"NetscapeFormsManagerReport");
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0], L"site.example|2|Failed");
+  EXPECT_EQ(rows[0], L"site.example|2|Erased at the next restart");
 
   ASSERT_EQ(Run(forms, false).result, kResultDone);
   ASSERT_EQ(Run(forms, true).result, kResultDone);

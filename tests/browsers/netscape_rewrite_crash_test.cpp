@@ -1,13 +1,23 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
 #include "cleaners/browsers/cookie_file_swap.h"
 #include "cleaners/browsers/netscape_cookies.h"
+#include "cleaners/browsers/netscape_cookies_plugin.h"
+#include "cleaners/browsers/web_lists.h"
+#include "htmlview/html_document.h"
+#include "htmlview/html_element.h"
 #include "services/folder_listing.h"
+#include "services/log.h"
+#include "tests/browsers/netscape_test_profiles.h"
+#include "tests/browsers/scoped_web_lists.h"
 #include "tests/support/child_process.h"
+#include "tests/support/plugin_test_owner.h"
+#include "tests/support/table_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -32,6 +42,25 @@ QE_CHILD_ROUTINE(rewrite_cookies_forever) {
   if (!started) return 2;
   SetEvent(started);
   for (;;) RewriteCookieFile(path.c_str(), &KeepAllButDropped, true);
+}
+
+SwapStep kill_step;
+
+void KillAtStep(SwapStep step) {
+  if (step == kill_step) TerminateProcess(GetCurrentProcess(), 9);
+}
+
+// One rewrite, with overwriting, killed at a step. The argument: the path,
+// "|", the step's number, "|", and "1" when the volume is to have hard links.
+QE_CHILD_ROUTINE(rewrite_cookies_killed_at) {
+  size_t bar = argument.find(L'|');
+  kill_step = static_cast<SwapStep>(std::stoi(argument.substr(bar + 1)));
+  if (argument.substr(argument.rfind(L'|') + 1) != L"1") {
+    SetHardLinkFailureOverride(ERROR_NOT_SUPPORTED);
+  }
+  SetSwapStepHook(&KillAtStep);
+  RewriteCookieFile(argument.substr(0, bar).c_str(), &KeepAllButDropped, true);
+  return 3;  // the step never came
 }
 
 // The files in a folder but "cookies.txt".
@@ -103,7 +132,7 @@ TEST(NetscapeCookieRewrite, AKilledRewriteLeavesTheOldOrTheNewText) {
     std::set<std::wstring> found;
     for (const CookieLeftover& leftover : leftovers) found.insert(leftover.path.str());
     ASSERT_EQ(found, OtherFiles(folder.path() + L"\\")) << "round " << round;
-    ASSERT_TRUE(EraseCookieLeftovers(leftovers, true, nullptr));
+    ASSERT_TRUE(EraseCookieLeftovers(leftovers, true, nullptr, nullptr));
     ASSERT_TRUE(OtherFiles(folder.path() + L"\\").empty());
     ASSERT_EQ(ReadFileBytes(path), text);
   }
@@ -141,6 +170,89 @@ TEST(NetscapeCookieRewrite, WithoutHardLinksTheOldTextIsOverwrittenOnceMovedAsid
   EXPECT_EQ(held.find(".drop1.example"), std::string::npos);
   old_file.Reset();
   EXPECT_TRUE(OtherFiles(folder.path() + L"\\").empty());
+}
+
+// A browser started after the kill reads the cookies file, when there is
+// one, and writes it anew with a cookie of its own.
+void BrowserWritesTheFileAnew(const std::wstring& path) {
+  ASSERT_TRUE(
+      WriteFileBytes(path, ReadFileBytes(path) + "fresh.example\tFALSE\t/\tFALSE\t0\tf\t1\r\n"));
+}
+
+// Whether any file of the folder holds the line.
+bool OnDisk(const std::wstring& folder, const std::string& line) {
+  std::vector<FolderEntry> entries;
+  ListEntries(folder.c_str(), L"*", &entries);
+  return std::any_of(entries.begin(), entries.end(), [&](const FolderEntry& entry) {
+    return ReadFileBytes(folder + entry.name.str()).find(line) != std::string::npos;
+  });
+}
+
+class NetscapeCookieKill : public testing::Test {
+ protected:
+  NetscapeCookieKill() { owner_.options[L"Owerwrite"] = L"1"; }
+  ~NetscapeCookieKill() override {
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kPluginsKey, L"NetscapeCookies");
+  }
+
+  NetscapeTestProfiles profiles_;
+  ScopedWebLists lists_;
+  PluginTestOwner owner_;
+  ScopedHandle cancel_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  RefPtr<IHTMLDocument> document_ = IHTMLDocument::Create();
+};
+
+// A kill at each step of a rewrite, and the browser writes the cookies file
+// before the next run: that run loses no white-listed cookie. Cut after the
+// move aside, no file had the name when the browser started; the two texts
+// beside its file then stay, fail and are named in the log.
+TEST_F(NetscapeCookieKill, AKillAtEachStepLosesNoWhiteListedCookie) {
+  const std::wstring folder = profiles_.Mozilla(L"default", L"m.slt");
+  const std::wstring path = folder + L"cookies.txt";
+  const std::string kept = ".keep.example\tTRUE\t/\tFALSE\t0\tk\t1\r\n";
+  GetWhiteList().lines = {L"keep.example"};
+  for (bool hard_links : {false, true}) {
+    for (SwapStep step : {SwapStep::kNewTextOpened, SwapStep::kNewTextFlushed,
+                          SwapStep::kSecondName, SwapStep::kNewTextIn}) {
+      SCOPED_TRACE(testing::Message()
+                   << "hard links " << hard_links << ", step " << static_cast<int>(step));
+      ASSERT_TRUE(WriteFileBytes(path, kept + ".drop.example\tTRUE\t/\tFALSE\t0\td\t1\r\n"));
+      ScopedHandle child = StartChild(
+          L"rewrite_cookies_killed_at",
+          path + L"|" + std::to_wstring(static_cast<int>(step)) + (hard_links ? L"|1" : L"|0"));
+      ASSERT_TRUE(child.IsValid());
+      ASSERT_EQ(WaitForExitCode(child), 9u);
+      BrowserWritesTheFileAnew(path);
+      const std::set<std::wstring> beside = OtherFiles(folder);
+      const size_t logged = ReadFileBytes(kLogFileName).size();
+
+      CNetscapeCookiesPlugin cookies(&owner_);
+      ASSERT_EQ(owner_.Run(cookies, cancel_.Get(), false).result, kResultDone);
+      const int result = owner_.Run(cookies, cancel_.Get(), true).result;
+      EXPECT_TRUE(OnDisk(folder, kept));
+      const bool cut = !hard_links && step == SwapStep::kSecondName;
+      if (!cut) {
+        EXPECT_EQ(result, kResultDone);
+        EXPECT_TRUE(OtherFiles(folder).empty());
+        EXPECT_EQ(ReadFileBytes(path), kept);
+        continue;
+      }
+      EXPECT_EQ(result, kResultErrors);
+      EXPECT_EQ(OtherFiles(folder), beside);
+      EXPECT_EQ(beside.size(), 2u);
+      document_->Load(L"<html><body><div id=DetailsArea></div></body></html>");
+      ASSERT_EQ(cookies.RenderReport(document_->getElementById(L"DetailsArea")), kViewWritten);
+      const std::vector<std::wstring> rows = TableRowTexts(*document_, L"NetscapeCookiesReport");
+      const std::string log = ReadFileBytes(kLogFileName).substr(logged);
+      for (const std::wstring& text : beside) {
+        const std::wstring row = text + L" (left over from an interrupted erase)||||Failed";
+        EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row;
+        const std::string named(text.begin(), text.end());
+        EXPECT_NE(log.find("may hold the only copy of the cookies kept:" + named), log.npos) << log;
+      }
+      for (const std::wstring& text : beside) DeleteFileW(text.c_str());
+    }
+  }
 }
 
 }  // namespace
