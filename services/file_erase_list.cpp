@@ -1,3 +1,4 @@
+#include <string>
 #include <type_traits>
 
 #include "engine/progress_reporter.h"
@@ -5,6 +6,7 @@
 #include "framework/scoped_handle.h"
 #include "services/file_erase.h"
 #include "services/file_readers.h"
+#include "services/walk_place.h"
 
 namespace {
 
@@ -47,11 +49,21 @@ uint64_t EraseOne(const ListedFile& file, bool overwrite, int pattern,
   return EraseListedFile(file, overwrite, pattern, time_filter, reporter);
 }
 
-// The name is no longer in its folder; a link whose target went is still
-// there.
-bool NameGone(const CString& path) {
+// The text before the last backslash.
+std::wstring FolderPart(const std::wstring& path) {
+  size_t slash = path.find_last_of(L'\\');
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+// The name is no longer in its folder, and the folder is still the one the
+// file was listed in; a link whose target went is still there.
+bool NameGone(const ListedFile& file) {
+  if (!file.place.empty()) {
+    const std::wstring folder = FolderPart(file.path.str());
+    if (folder.empty() || !IsAtPlace(CString(folder), FolderPart(file.place))) return false;
+  }
   WIN32_FIND_DATAW found;
-  ScopedFindHandle search(FindFirstFileW(path, &found));
+  ScopedFindHandle search(FindFirstFileW(file.path, &found));
   return !search.IsValid() && IsMissingFileError(GetLastError());
 }
 
@@ -84,7 +96,7 @@ bool EraseEach(const std::vector<File>& files, bool* restart, bool overwrite, in
       continue;
     }
     if constexpr (std::is_same_v<File, ListedFile>) {
-      if (erased == 0 && gone_is_erased && NameGone(file.path)) {
+      if (erased == 0 && gone_is_erased && NameGone(file)) {
         pending.Add(file.size);
         continue;
       }

@@ -13,25 +13,31 @@
 #include "services/file_erase.h"
 #include "services/file_link.h"
 #include "services/file_set_gather.h"
+#include "services/final_path.h"
 #include "services/folder_listing.h"
 #include "services/log.h"
 #include "services/path_list.h"
+#include "services/tree_erase_hook.h"
+#include "services/walk_place.h"
 
 namespace {
 
 constexpr int kRandomBytes = 1;
 constexpr const wchar_t* kCacheFolders[] = {L"Cache\\", L"Cache.Trash\\"};
 
-// The files directly in the folder with their listed sizes; false when the
-// folder cannot be listed or a path would be too long.
-bool ListCacheFiles(const CString& folder, std::vector<ListedFile>* files) {
+// The files directly in the folder with their listed sizes and, given the
+// folder's place (see WalkStartPlace), theirs; false when the folder cannot be
+// listed or a path would be too long.
+bool ListCacheFiles(const CString& folder, std::vector<ListedFile>* files,
+                    const std::wstring& place = {}) {
   std::vector<FolderEntry> entries;
   bool complete = ListEntries(folder, L"*", &entries) != Listing::kFailed;
   for (const FolderEntry& entry : entries) {
     if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     std::optional<CString> path = JoinPath(folder, entry.name);
     if (path) {
-      files->push_back({*path, entry.size, entry.attributes, entry.reparse_tag});
+      std::wstring file_place = place.empty() ? std::wstring() : PlaceBelow(place, entry.name);
+      files->push_back({*path, entry.size, entry.attributes, entry.reparse_tag, file_place});
     } else {
       complete = false;
     }
@@ -49,12 +55,21 @@ void CountCacheFiles(const CString& folder, uint64_t& bytes, int32_t& count) {
   }
 }
 
-// A file that went since the listing is gone, as asked. True when every
-// file went or waits for the next restart.
-bool EraseCacheFolder(const CString& folder, bool overwrite, bool* restart,
+// A file that went since the listing is gone, as asked. Each file is erased
+// only where the folder led when the erase began, or, unfollowed, where its
+// own name stood: a folder swapped for a link since leads nowhere. True when
+// every file went or waits for the next restart.
+bool EraseCacheFolder(const CString& folder, bool follow_link, bool overwrite, bool* restart,
                       CProgressReporter* reporter, CStatsSinkBase* sink) {
+  std::optional<std::wstring> place = WalkStartPlace(folder, follow_link);
+  if (!place) {
+    std::wstring line = L"Left " + folder.str() + L" alone: it is no longer the folder scanned\n";
+    Log(L"%s", line.c_str());
+    return false;
+  }
   std::vector<ListedFile> files;
-  bool complete = ListCacheFiles(folder, &files);
+  bool complete = ListCacheFiles(folder, &files, *place);
+  RunTreeEraseHook(TreeErasePoint::kListed, folder);
   if (reporter && reporter->IsCancelled()) return false;
   CStatsAccumulator tally(sink);
   if (EraseListedFilesGoneOrErased(files, restart, overwrite, kRandomBytes, nullptr, reporter,
@@ -111,7 +126,9 @@ bool ClearNetscapeCache(bool overwrite, bool* restart, CProgressReporter* report
           if (!progress.Step()) return false;
           CString folder = profile + cache;
           if (!IsCacheFolderUsed(folder, at_drive_root)) continue;
-          if (!EraseCacheFolder(folder, overwrite, restart, reporter, sink)) all_gone = false;
+          if (!EraseCacheFolder(folder, !at_drive_root, overwrite, restart, reporter, sink)) {
+            all_gone = false;
+          }
         }
         return true;
       });

@@ -23,6 +23,7 @@
 #include "htmlview/html_document.h"
 #include "htmlview/html_element.h"
 #include "services/log.h"
+#include "services/tree_erase_hook.h"
 #include "tests/browsers/netscape_test_profiles.h"
 #include "tests/support/outside_tree.h"
 #include "tests/support/pending_renames.h"
@@ -252,6 +253,30 @@ TEST_F(NetscapeLinksTest, NoCacheLinkBelowAProfileAtADriveRootIsFollowed) {
   }
   EXPECT_TRUE(outside.Intact());
   EXPECT_FALSE(NameExists(L"C:\\Cache"));
+}
+
+// Another user swaps the cache folder for a link just after the erase listed
+// it: nothing the link leads to is written or deleted, and the cache fails.
+TEST_F(NetscapeLinksTest, ACacheFolderSwappedForALinkAfterItsListingLeadsNowhere) {
+  OutsideTree outside;
+  const std::wstring cache = profile_ + L"Cache";
+  // The name the folder the link leads to holds too.
+  ASSERT_TRUE(WriteFileBytes(cache + L"\\kept.txt", cleaners_[2].bytes));
+  std::unique_ptr<UnixFolderLink> link;
+  SetTreeEraseHook([&](TreeErasePoint point, const CString& folder) {
+    if (link || point != TreeErasePoint::kListed || folder != (cache + L"\\").c_str()) return;
+    EXPECT_TRUE(MoveFileW(cache.c_str(), (cache + L".moved").c_str()));
+    link = std::make_unique<UnixFolderLink>(cache, outside.full());
+  });
+  const EraseOutcome outcome = Erase(cleaners_[2], true);
+  SetTreeEraseHook({});
+  ASSERT_TRUE(link && link->made());
+  EXPECT_EQ(outcome.result, kResultErrors);
+  EXPECT_TRUE(outside.Intact());
+  EXPECT_TRUE(NameExists(cache + L".moved\\kept.txt"));
+  link.reset();
+  DeleteFileW((cache + L".moved\\kept.txt").c_str());
+  RemoveDirectoryW((cache + L".moved").c_str());
 }
 
 }  // namespace
