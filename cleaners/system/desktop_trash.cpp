@@ -70,8 +70,8 @@ std::vector<TrashEntry> ListTrashEntries(const CString& trash) {
   if (ListEntries(trash + L"\\files", L"*", &entries) != Listing::kFound) return items;
   for (const FolderEntry& entry : entries) {
     if (entry.name == L"." || entry.name == L"..") continue;
-    items.push_back(
-        {trash + L"\\files\\" + entry.name, trash + L"\\info\\" + entry.name + L".trashinfo"});
+    items.push_back({trash + L"\\files\\" + entry.name, entry.attributes, entry.reparse_tag,
+                     trash + L"\\info\\" + entry.name + L".trashinfo"});
   }
   return items;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <vector>
 
 #include "framework/cstring.h"
@@ -13,7 +15,9 @@ CString DesktopTrashFolder();
 
 // The two names of one item of the trash.
 struct TrashEntry {
-  CString data;  // in "files"
+  CString data;      // in "files"
+  DWORD attributes;  // of the data, as the listing gives them
+  DWORD reparse_tag;
   CString info;  // in "info"
 };
 

@@ -225,7 +225,7 @@ bool CleanRecycleBin(const CString& root, bool overwrite, CProgressReporter* rep
     std::vector<RecycleBinItem> items;
     complete = ListRecycleBinItems(&items) && complete;
     finished = EraseItemData(items, root, overwrite, reporter, &tally, &complete);
-    if (finished && RemoveLinkItems(items, root)) {
+    if (finished && RemoveLinkItems(items, root, reporter)) {
       complete = EmptyAndCount(root, items, overwrite, &tally, done, uncounted) && complete;
     } else {
       complete = false;

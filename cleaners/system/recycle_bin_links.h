@@ -5,6 +5,8 @@
 #include "cleaners/system/recycle_bin_items.h"
 #include "framework/cstring.h"
 
+class CProgressReporter;
+
 // The shell's empty is never handed a bin that holds a link item: Wine's
 // deletes what the link points to and leaves the link.
 
@@ -12,5 +14,6 @@
 // would delete through: the data of the drive's items where the shell gives
 // its path, and under Wine the items of the desktop's trash, which that empty
 // takes whole (a link in place of an item's ".trashinfo" stays). False when
-// one stays (each logged): the bin is then not to be emptied.
-bool RemoveLinkItems(const std::vector<RecycleBinItem>& items, const CString& root);
+// one stays (each logged) or on a cancel: the bin is then not to be emptied.
+bool RemoveLinkItems(const std::vector<RecycleBinItem>& items, const CString& root,
+                     CProgressReporter* reporter);
