@@ -47,9 +47,10 @@ CString DrivePath(const std::wstring& folder) {
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.IsValid()) return CString();
-  wchar_t final[MAX_PATH];
-  DWORD length = GetFinalPathNameByHandleW(handle.Get(), final, MAX_PATH, FILE_NAME_NORMALIZED);
-  std::wstring path(final, length < MAX_PATH ? length : 0);
+  wchar_t final_path[MAX_PATH];
+  DWORD length =
+      GetFinalPathNameByHandleW(handle.Get(), final_path, MAX_PATH, FILE_NAME_NORMALIZED);
+  std::wstring path(final_path, length < MAX_PATH ? length : 0);
   if (path.size() > 6 && path.starts_with(L"\\\\?\\") && path[5] == L':') {
     return CString(path.substr(4));
   }

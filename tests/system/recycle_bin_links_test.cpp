@@ -116,6 +116,30 @@ TEST_F(TrashLinkTest, ALinkInTheDesktopsTrashIsNeverHandedToTheShellsEmpty) {
   }
 }
 
+// The data of a shell item, where the shell gives its path, that is a link
+// the erase cannot remove as itself: the shell's empty is not handed the
+// bin, whose other items stay with it.
+TEST_F(RecycleBinTest, AnItemsDataThatIsALinkKeepsTheBinFromTheShellsEmpty) {
+  const std::wstring data = L"C:\\$Recycle.Bin\\S-1-5-21-1000\\$RLINK.txt";
+  ASSERT_TRUE(WriteFixtureFile(L"C:\\$Recycle.Bin\\S-1-5-21-1000\\desktop.ini", 1));
+  Trash(L"plain.txt", 10);
+  TempFolder log_folder;
+  LogHere log(log_folder.path());
+  {
+    OutsideTree outside;
+    UnixLink link(data, outside.file());
+    ASSERT_TRUE(link.made());
+    ListedItems listed({BinItem(L"C:\\docs", data)});
+    RecordingSink sink;
+    EXPECT_FALSE(CleanRecycleBin(L"C:\\", true, nullptr, &sink));
+    EXPECT_TRUE(outside.Intact());
+    EXPECT_TRUE(NameExists(data));
+    EXPECT_EQ(CountTrashedItems(), 1);
+    EXPECT_TRUE(LogHolds(log_folder, data)) << ReadFileBytes(log_folder.Child(kLogFileName));
+  }
+  RemoveTree(L"C:\\$Recycle.Bin");
+}
+
 // Someone's documents, shaped like a bin: loose files, a user's folder and a
 // deleted folder in it.
 class Documents {
