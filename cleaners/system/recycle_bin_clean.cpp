@@ -6,6 +6,7 @@
 
 #include "cleaners/system/recycle_bin.h"
 #include "cleaners/system/recycle_bin_folders.h"
+#include "cleaners/system/recycle_bin_links.h"
 #include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
 #include "services/file_erase.h"
@@ -224,8 +225,10 @@ bool CleanRecycleBin(const CString& root, bool overwrite, CProgressReporter* rep
     std::vector<RecycleBinItem> items;
     complete = ListRecycleBinItems(&items) && complete;
     finished = EraseItemData(items, root, overwrite, reporter, &tally, &complete);
-    if (finished) {
+    if (finished && RemoveLinkItems(items, root, reporter)) {
       complete = EmptyAndCount(root, items, overwrite, &tally, done, uncounted) && complete;
+    } else {
+      complete = false;
     }
   }
   done->erased = tally.erased;

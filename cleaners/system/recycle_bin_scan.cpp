@@ -9,7 +9,8 @@
 #include "cleaners/system/recycle_bin_folders.h"
 #include "cleaners/system/recycle_bin_items.h"
 #include "engine/progress_reporter.h"
-#include "services/file_readers.h"
+#include "framework/scoped_handle.h"
+#include "services/file_link.h"
 #include "services/file_sets.h"
 #include "services/log.h"
 
@@ -59,6 +60,20 @@ bool IsDataOfAnItem(const CString& path, const std::vector<RecycleBinItem>& item
   });
 }
 
+// A link counts as the erase takes it: the link itself, none of the bytes of
+// what it points to.
+int64_t OwnBytes(const CString& file) {
+  ScopedHandle handle(CreateFileW(file, FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  LARGE_INTEGER size;
+  if (!handle.IsValid() || IsLinkHandle(handle.Get(), file) ||
+      !GetFileSizeEx(handle.Get(), &size)) {
+    return 0;
+  }
+  return size.QuadPart;
+}
+
 // The deleted items of the drive's own bin folders that the shell does not
 // list: each file one item, each folder one with the bytes of its files.
 RecycleBinInfo CountBinFolders(const CString& root, const std::vector<RecycleBinItem>& items) {
@@ -66,10 +81,8 @@ RecycleBinInfo CountBinFolders(const CString& root, const std::vector<RecycleBin
   RecycleBinInfo count;
   for (const CString& file : contents.files) {
     if (IsDataOfAnItem(file, items)) continue;
-    uint64_t size = 0;
-    GetFileSizeByPath(file, &size);
     ++count.items;
-    count.bytes += static_cast<int64_t>(size);
+    count.bytes += OwnBytes(file);
   }
   for (const CString& folder : contents.folders) {
     if (IsDataOfAnItem(folder, items)) continue;

@@ -6,7 +6,11 @@
 // A cookies.txt that is a file link is left as it is, link and target, and
 // its sites are reported Failed. A Mozilla profile the user left as a link to
 // the drive root follows no link there: C:\Cache, planted by anyone, keeps
-// what it points to, and the cache row counts the real caches only.
+// what it points to, and the cache row counts the real caches only. A link
+// the user put in the desktop's trash (the prefix's recycle bin) is never
+// handed to the shell's empty, which would delete what it points to: the
+// bins are not emptied and their rows read Failed, unless the link went as
+// itself.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -69,6 +73,11 @@ const kPlanted = { 'page.html': 'someone else\'s page\n'.repeat(40),
   'data.bin': 'someone else\'s data\n'.repeat(90) };
 const cookiesLink = () => driveC('qe-e2e-netscape4', 'Users', 'default', 'cookies.txt');
 const cookiesTarget = () => own('moved', 'linked-cookies.txt');
+const trash = (...parts) => join(prefix(), 'xdg-data', 'Trash', ...parts);
+const kTrashedName = `${kTag}-trashed.txt`;
+const trashedLink = () => trash('files', kTrashedName);
+const trashedTarget = () => own('trashed-target.txt');
+const kTrashedText = 'a document a link in the trash points to\n'.repeat(40);
 
 async function makeLinks() {
   for (const [name, text] of Object.entries(kDocuments)) {
@@ -92,14 +101,21 @@ async function makeLinks() {
   }
   await symlink(own('planted'), plantedCache());
   await symlink(driveC(), rootProfile());
+  await writeFile(trashedTarget(), kTrashedText);
+  await mkdir(trash('files'), { recursive: true });
+  await mkdir(trash('info'), { recursive: true });
+  await symlink(trashedTarget(), trashedLink());
+  await writeFile(trash('info', `${kTrashedName}.trashinfo`),
+      `[Trash Info]\nPath=/qe-links-owner/${kTrashedName}\nDeletionDate=2020-01-01T00:00:00\n`);
 }
 
 async function removeLinks() {
   const profileLinks = appData ? [...moved().map((m) => m.link), rootProfile()] : [];
-  for (const path of [recycled(), cookiesLink(), plantedCache(), ...profileLinks]) {
+  for (const path of [recycled(), cookiesLink(), plantedCache(), trashedLink(), ...profileLinks]) {
     const entry = await lstat(path).catch(() => null);
     if (entry?.isSymbolicLink()) await rm(path, { force: true });
   }
+  await rm(trash('info', `${kTrashedName}.trashinfo`), { force: true });
 }
 
 async function eraseWithOverwriting() {
@@ -110,6 +126,18 @@ async function eraseWithOverwriting() {
   await waitFor(() => box.isChecked(), 'the overwrite option');
   await button('btn_clean').click();
   await button('btn_finish').waitFor({ timeout: kRunTimeout });
+}
+
+// The report's rows of each drive, their cells "|"-joined.
+async function binRows() {
+  await main.locator('#pluginname[pluginid="RecycleBin"]').click();
+  await main.locator('#RecycleBinReport tr.totals').waitFor();
+  const rows = [];
+  for (const row of await main.locator('#RecycleBinReport tr').all()) {
+    const cells = await row.locator('td').allInnerTexts();
+    if (/^[A-Z]:\\$/.test(cells[0] ?? '')) rows.push(cells.join('|'));
+  }
+  return rows;
 }
 
 async function reportRow(id, text) {
@@ -156,6 +184,8 @@ test('an erase with overwriting follows the user\'s own links and no other', asy
   await saveScreenshot(page, 'links-owner-cookies-report');
   const cacheRow = await reportRow('NetscapeFileCache', /Erased|Failed/);
   await saveScreenshot(page, 'links-owner-cache-report');
+  const bins = await binRows();
+  await saveScreenshot(page, 'links-owner-bins-report');
   await endProgram(program, opened);
   program = null;
   opened = null;
@@ -195,8 +225,18 @@ test('an erase with overwriting follows the user\'s own links and no other', asy
   if (!(await lstat(plantedCache()).catch(() => null))?.isSymbolicLink()) {
     wrong.push('the link C:\\Cache went');
   }
+  // The link in the trash: what it points to keeps every byte; a drive whose
+  // bin was emptied lost the link itself.
+  if (await readFile(trashedTarget(), 'utf8').catch(() => null) !== kTrashedText) {
+    wrong.push('the trashed link\'s target changed or went');
+  }
+  const linkStayed = (await lstat(trashedLink()).catch(() => null))?.isSymbolicLink() ?? false;
+  for (const row of bins) {
+    if (!row.endsWith('|Failed') && linkStayed) wrong.push(`${row} with the trashed link left`);
+  }
   assert.deepEqual(wrong, []);
   assert.match(cookieRow, /Failed/, cookieRow);
   // The moved Mozilla cache's file and the Netscape 4 cache's, 1,000 bytes each.
   assert.match(cacheRow, /Erased\s+2\s+2\.00 KB/, cacheRow);
+  assert.ok(bins.length > 0, 'no drive rows in the bins\' report');
 });

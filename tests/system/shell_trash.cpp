@@ -28,6 +28,16 @@ std::wstring TrashFolder() {
   return path;
 }
 
+TrashItemPaths TrashItem(const std::wstring& name) {
+  std::wstring trash = TrashFolder();
+  return {trash + L"\\files\\" + name, trash + L"\\info\\" + name + L".trashinfo"};
+}
+
+bool WriteTrashInfo(const std::wstring& info, const std::string& unix_path) {
+  return WriteFileBytes(info,
+                        "[Trash Info]\nPath=" + unix_path + "\nDeletionDate=2020-01-01T00:00:00\n");
+}
+
 namespace {
 
 // The names in one of the trash's folders, "." and ".." left out.

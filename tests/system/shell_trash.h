@@ -10,6 +10,17 @@ bool MoveToRecycleBin(const std::wstring& path);
 // empty when XDG_DATA_HOME is not set.
 std::wstring TrashFolder();
 
+// The two names of an item of the trash, as a desktop program puts one
+// there: its data in "files", and "<name>.trashinfo" in "info".
+struct TrashItemPaths {
+  std::wstring data;
+  std::wstring info;
+};
+TrashItemPaths TrashItem(const std::wstring& name);
+
+// Writes an item's ".trashinfo": deleted from `unix_path`.
+bool WriteTrashInfo(const std::wstring& info, const std::string& unix_path);
+
 // The number of entries in the trash's "files" folder.
 int CountTrashedItems();
 
