@@ -28,3 +28,8 @@ void CStatsAccumulator::AddScheduled(const EraseTally& tally) {
   Add(scheduled, tally);
   if (next_) next_->AddScheduled(tally);
 }
+
+void CStatsAccumulator::AddStayed(const EraseTally& tally) {
+  Add(stayed, tally);
+  if (next_) next_->AddStayed(tally);
+}

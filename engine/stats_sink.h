@@ -12,6 +12,9 @@ class CStatsSinkBase {
   virtual void AddFailed(const EraseTally& tally) = 0;
   // Files left on the list of those deleted at the next restart.
   virtual void AddScheduled(const EraseTally&) {}
+  // Files and folders an erase left as they were, neither deleted nor left
+  // for the restart. Told as they happen, for a caller that reports them.
+  virtual void AddStayed(const EraseTally&) {}
 
  protected:
   ~CStatsSinkBase() = default;
@@ -38,10 +41,12 @@ class CStatsAccumulator : public CStatsSinkBase {
   void AddNotErased(const EraseTally& tally) override;
   void AddFailed(const EraseTally& tally) override;
   void AddScheduled(const EraseTally& tally) override;
+  void AddStayed(const EraseTally& tally) override;
 
   EraseTally erased;
   EraseTally failed;
   EraseTally scheduled;
+  EraseTally stayed;
 
  private:
   CStatsSinkBase* next_;

@@ -1,6 +1,7 @@
 #include "services/file_erase.h"
 
 #include "framework/scoped_handle.h"
+#include "services/file_link.h"
 #include "services/file_overwrite.h"
 #include "services/file_readers.h"
 #include "services/final_path.h"
@@ -20,12 +21,15 @@ bool WrittenBefore(const CString& path, const SYSTEMTIME& time) {
 }
 
 // A name the system would open through to another file is never scheduled:
-// the deletion at restart could take that file.
+// the deletion at restart could take that file. In a walk, the name must
+// open, as no link, at its place.
 uint64_t ScheduleAtRestart(const CString& path, const std::wstring& place) {
   ScopedHandle file(CreateFileW(
       path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (file.IsValid() && !OpenedByOwnName(file.Get(), path, place)) return 0;
+  const bool own = place.empty() ? !file.IsValid() || OpenedByOwnName(file.Get(), path)
+                                 : file.IsValid() && !IsLinkHandle(file.Get(), path, place);
+  if (!own) return 0;
   file.Reset();
   return DeleteFileAtReboot(path) ? kEraseScheduled : 0;
 }

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -6,7 +7,7 @@
 #include "framework/scoped_handle.h"
 #include "services/file_erase.h"
 #include "services/file_readers.h"
-#include "services/walk_place.h"
+#include "services/final_path.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ class PendingTally {
   EraseTally tally_;
 };
 
-// The size of a file left for the restart, which is still there and may be
-// held open: read from its folder's entry, never by opening it.
+// The size of a file left for the restart or left as it was, which is still
+// there and may be held open: read from its folder's entry, never by opening
+// it.
 uint64_t ScheduledSize(const CString& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return 0;
@@ -57,14 +59,19 @@ std::wstring FolderPart(const std::wstring& path) {
 
 // The name is no longer in its folder, and the folder is still the one the
 // file was listed in; a link whose target went is still there.
+bool NameGone(const CString& path) {
+  WIN32_FIND_DATAW found;
+  ScopedFindHandle search(FindFirstFileW(path, &found));
+  return !search.IsValid() && IsMissingFileError(GetLastError());
+}
 bool NameGone(const ListedFile& file) {
   if (!file.place.empty()) {
     const std::wstring folder = FolderPart(file.path.str());
-    if (folder.empty() || !IsAtPlace(CString(folder), FolderPart(file.place))) return false;
+    if (folder.empty()) return false;
+    std::optional<std::wstring> now = FinalFolderPath(CString(folder));
+    if (!now || !IsSamePlace(*now, FolderPart(file.place))) return false;
   }
-  WIN32_FIND_DATAW found;
-  ScopedFindHandle search(FindFirstFileW(file.path, &found));
-  return !search.IsValid() && IsMissingFileError(GetLastError());
+  return NameGone(file.path);
 }
 
 // `gone_is_erased`: a listed file that went meanwhile counts as erased.
@@ -105,6 +112,8 @@ bool EraseEach(const std::vector<File>& files, bool* restart, bool overwrite, in
     if (erased == kEraseScheduled) {
       if (restart) *restart = true;
       if (sink) sink->AddScheduled({1, ScheduledSize(file)});
+    } else if (sink && !(reporter && reporter->IsCancelled()) && !NameGone(file)) {
+      sink->AddStayed({1, ScheduledSize(file)});
     }
     if (reporter && reporter->IsCancelled()) break;
   }

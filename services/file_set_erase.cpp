@@ -34,6 +34,8 @@ bool EraseFileSet(const std::vector<CString>& folders, const std::vector<CString
                   const EraseJob& job, const WalkListing* walk) {
   std::vector<ListedFile> files;
   bool complete = GatherFileSet(folders, parts, job.rule, GatherMode::kSkipGaps, walk, &files);
+  // A name too long to reach, or a listing that failed: what it holds stays.
+  if (!complete && job.sink) job.sink->AddStayed({1, 0});
   RemoveDuplicatePaths(&files);
   if (job.Cancelled()) return false;
   bool erased = EraseFileList(files, job.restart, job.overwrite, job.pattern, job.time_filter,
@@ -59,6 +61,7 @@ bool EraseSubtree(const CString& folder, const std::wstring& place, const CStrin
                   const EraseJob& job) {
   if (!IsAtPlace(folder, place)) {
     Log(L"Left %s alone: it no longer leads where the erase found it\n", folder);
+    if (job.sink) job.sink->AddStayed({1, 0});
     return false;
   }
   RunTreeEraseHook(TreeErasePoint::kSubfolderChecked, folder);
@@ -75,7 +78,10 @@ bool EraseTree(const CString& folder, const std::wstring& place, const CString& 
   if (job.Cancelled()) return false;
   RunTreeEraseHook(TreeErasePoint::kListed, folder);
   std::vector<Subfolder> subfolders;
-  if (!SubfoldersForWalk(listing, &subfolders)) result = false;
+  if (!SubfoldersForWalk(listing, &subfolders)) {
+    result = false;
+    if (job.sink) job.sink->AddStayed({1, 0});
+  }
   for (const Subfolder& subfolder : subfolders) {
     const std::wstring subfolder_place = PlaceBelow(place, subfolder.name);
     if (!subfolder.link && !EraseSubtree(subfolder.path, subfolder_place, part, job)) {

@@ -39,7 +39,9 @@ bool EraseFiles(const CString& folders, bool* restart, const std::vector<CString
 // As EraseFiles through each folder's whole tree; every subfolder that ends up
 // empty is removed and reported to the sink as one item of 0 bytes, and so is
 // a link met where the system can remove it as itself (never what it points
-// to). The listed folders themselves stay.
+// to). A subfolder that no longer leads where the walk found it, or a folder
+// that could not be listed whole, is left and told to the sink as one item
+// that stayed. The listed folders themselves stay.
 bool EraseFilesRecursive(const CString& folders, bool* restart,
                          const std::vector<CString>& exclusions, const std::vector<CString>& masks,
                          const CString& mask_list, bool use_masks, bool overwrite, int pattern,

@@ -104,3 +104,7 @@ std::wstring PlaceBelow(const std::wstring& folder, const CString& name) {
   if (folder.ends_with(L'\\')) return folder + name.str();
   return folder + L'\\' + name.str();
 }
+
+bool IsSamePlace(const std::wstring& place, const std::wstring& other) {
+  return SamePath(place, other);
+}

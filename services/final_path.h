@@ -21,5 +21,8 @@ bool OpenedByOwnName(HANDLE file, const CString& path, const std::wstring& expec
 // where a walk begins. Nothing when the folder cannot be opened.
 std::optional<std::wstring> FinalFolderPath(const CString& folder);
 
+// Two final paths of the same place, compared as the file system names do.
+bool IsSamePlace(const std::wstring& place, const std::wstring& other);
+
 // The place of `name` below a folder whose place is `folder`.
 std::wstring PlaceBelow(const std::wstring& folder, const CString& name);

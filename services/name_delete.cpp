@@ -23,7 +23,9 @@ NameDeleteOutcome DeleteName(const CString& path, bool folder, const std::wstrin
   if (!GetFileInformationByHandleEx(file.Get(), FileStandardInfo, &standard, sizeof(standard))) {
     return {NameDeleteStatus::kFailed, 0, GetLastError()};
   }
-  if (!folder && standard.Directory) return {NameDeleteStatus::kFailed, 0, ERROR_ACCESS_DENIED};
+  if (folder != static_cast<bool>(standard.Directory)) {
+    return {NameDeleteStatus::kFailed, 0, ERROR_ACCESS_DENIED};
+  }
   const uint64_t size = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
   if (!OpenedByOwnName(file.Get(), path, expected)) {
     return {NameDeleteStatus::kLink, size, ERROR_CANT_ACCESS_FILE};

@@ -6,16 +6,29 @@
 #include "services/file_link.h"
 #include "services/final_path.h"
 
+namespace {
+
+// The folder's full path with long names, without a trailing backslash but
+// at a drive root: the final path it has when no folder of it is a link.
+std::optional<std::wstring> OwnPath(const CString& folder) {
+  wchar_t full[MAX_PATH];
+  DWORD length = GetFullPathNameW(folder, MAX_PATH, full, nullptr);
+  if (length == 0 || length >= MAX_PATH) return std::nullopt;
+  wchar_t long_path[MAX_PATH];
+  length = GetLongPathNameW(full, long_path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return std::nullopt;
+  std::wstring path(long_path, length);
+  while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  return path;
+}
+
+}  // namespace
+
 std::optional<std::wstring> WalkStartPlace(const CString& folder, bool follow_link) {
   if (follow_link) return FinalFolderPath(folder);
-  std::wstring path = folder.str();
-  while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
-  size_t slash = path.find_last_of(L"\\/");
-  if (slash == std::wstring::npos || slash + 1 == path.size()) return std::nullopt;
-  std::optional<std::wstring> parent = FinalFolderPath(CString(path.substr(0, slash + 1)));
-  if (!parent) return std::nullopt;
-  std::wstring place = PlaceBelow(*parent, CString(path.substr(slash + 1)));
-  if (!IsAtPlace(folder, place)) return std::nullopt;
+  // No folder of the path may be a link, the folder's own name included.
+  std::optional<std::wstring> place = OwnPath(folder);
+  if (!place || !IsAtPlace(folder, *place)) return std::nullopt;
   return place;
 }
 

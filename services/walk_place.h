@@ -11,9 +11,9 @@
 // elsewhere, and nothing is done through it.
 
 // The place of the folder a walk starts from: where it leads, or, with links
-// not followed (a place other users can write), where its own name stands in
-// its parent. Nothing when it cannot be opened, or is a link where links are
-// not followed.
+// not followed (a place other users can write), its own full path, which no
+// folder on the way may lead away from. Nothing when it cannot be opened, or
+// when a link stands on the way where links are not followed.
 std::optional<std::wstring> WalkStartPlace(const CString& folder, bool follow_link);
 
 // The folder, opened as itself, is the one a walk found at `place`.

@@ -3,8 +3,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
-#include <algorithm>
-
+#include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
 #include "services/file_sets.h"
 
@@ -40,19 +39,6 @@ bool HasLinkBelow(const std::wstring& path, size_t folder_length) {
   }
 }
 
-// The files still in the folder's tree, less those waiting for the restart:
-// a file the system would neither delete nor schedule (a locked one, for a
-// user who may not schedule) stays.
-EraseTally FilesLeftBesides(const CString& folder, const EraseTally& scheduled) {
-  int32_t count = 0;
-  uint64_t bytes = 0;
-  CountFilesRecursive(folder, {}, {}, L"*", false, &count, &bytes, nullptr);
-  EraseTally left;
-  left.count = count - std::min(count, scheduled.count);
-  left.bytes = bytes - std::min(bytes, scheduled.bytes);
-  return left;
-}
-
 }  // namespace
 
 std::vector<std::wstring> GetUrlCacheFolders() {
@@ -85,7 +71,6 @@ FolderEraseTally EraseWholeFolder(const CString& folder, bool* restart, CProgres
   CStatsAccumulator tally(sink);
   EraseFilesRecursive(folder, restart, {}, {}, L"*", false, true, kFillBytes, nullptr, reporter,
                       &tally);
-  EraseTally left = FilesLeftBesides(folder, tally.scheduled);
-  if (sink && left.count != 0) sink->AddFailed(left);
-  return {tally.erased, tally.scheduled, left};
+  if (sink && tally.stayed.count != 0) sink->AddFailed(tally.stayed);
+  return {tally.erased, tally.scheduled, tally.stayed};
 }

@@ -22,8 +22,8 @@ bool IsInsideFolders(const std::wstring& path, const std::vector<std::wstring>& 
 bool FindUrlCacheFolder(int csidl, CString* folder);
 
 // What the erase of a whole folder did: the files and emptied subfolders
-// gone, the files left for the next restart, and the files that stay, neither
-// gone nor left for the restart.
+// gone, the files left for the next restart, and the files and folders that
+// stay, neither gone nor left for the restart.
 struct FolderEraseTally {
   EraseTally erased;
   EraseTally atRestart;

@@ -144,7 +144,8 @@ SwapOutcome SwapInOverwritingOld(const CString& path, std::string_view bytes) {
   outcome.replaced = true;
   uint64_t erased = EraseFile(old_text, true, kRandomBytes, nullptr, nullptr);
   outcome.wiped = erased != 0 && erased != kEraseScheduled;
-  if (!outcome.wiped) outcome.error = GetLastError();
+  outcome.oldAtRestart = erased == kEraseScheduled;
+  if (erased == 0) outcome.error = GetLastError();
   return outcome;
 }
 

@@ -15,9 +15,10 @@ inline constexpr wchar_t kOldTextPrefix[] = L"qo";
 bool IsSwapName(std::wstring_view name, std::wstring_view prefix);
 
 struct SwapOutcome {
-  bool replaced = false;  // the file holds the new text
-  bool wiped = false;     // and the old text was overwritten and deleted
-  DWORD error = 0;        // of the step that failed
+  bool replaced = false;      // the file holds the new text
+  bool wiped = false;         // and the old text was overwritten and deleted
+  bool oldAtRestart = false;  // the old text, unwritten, goes at the next restart
+  DWORD error = 0;            // of the step that failed
 };
 
 // Puts `bytes` in place of the file at `path`, then overwrites and deletes

@@ -2,14 +2,12 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "cleaners/browsers/netscape_profiles.h"
 #include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
-#include "services/drive_root.h"
 #include "services/file_erase.h"
 #include "services/file_link.h"
 #include "services/file_set_gather.h"
@@ -55,16 +53,32 @@ void CountCacheFiles(const CString& folder, uint64_t& bytes, int32_t& count) {
   }
 }
 
+// The cache folder's place, taken once as its erase begins: where it leads,
+// the user's own moved cache; below a profile at a drive root, where its own
+// name stands in the profile. Nothing when it is not there.
+std::optional<std::wstring> CachePlace(const CString& profile, const CString& folder,
+                                       bool at_drive_root) {
+  if (!at_drive_root) return FinalFolderPath(folder);
+  std::optional<std::wstring> profile_place = FinalFolderPath(profile);
+  if (!profile_place) return std::nullopt;
+  CString name = folder.Mid(profile.GetLength(), folder.GetLength() - profile.GetLength() - 1);
+  std::wstring place = PlaceBelow(*profile_place, name);
+  if (!IsAtPlace(folder, place)) return std::nullopt;
+  return place;
+}
+
 // A file that went since the listing is gone, as asked. Each file is erased
-// only where the folder led when the erase began, or, unfollowed, where its
-// own name stood: a folder swapped for a link since leads nowhere. True when
-// every file went or waits for the next restart.
-bool EraseCacheFolder(const CString& folder, bool follow_link, bool overwrite, bool* restart,
-                      CProgressReporter* reporter, CStatsSinkBase* sink) {
-  std::optional<std::wstring> place = WalkStartPlace(folder, follow_link);
+// only at its place below the folder's: a folder swapped for a link since
+// leads nowhere, and one no longer there counts as one item that failed.
+// True when every file went or waits for the next restart.
+bool EraseCacheFolder(const CString& profile, const CString& folder, bool at_drive_root,
+                      bool overwrite, bool* restart, CProgressReporter* reporter,
+                      CStatsSinkBase* sink) {
+  std::optional<std::wstring> place = CachePlace(profile, folder, at_drive_root);
   if (!place) {
     std::wstring line = L"Left " + folder.str() + L" alone: it is no longer the folder scanned\n";
     Log(L"%s", line.c_str());
+    if (sink) sink->AddFailed({1, 0});
     return false;
   }
   std::vector<ListedFile> files;
@@ -72,17 +86,10 @@ bool EraseCacheFolder(const CString& folder, bool follow_link, bool overwrite, b
   RunTreeEraseHook(TreeErasePoint::kListed, folder);
   if (reporter && reporter->IsCancelled()) return false;
   CStatsAccumulator tally(sink);
-  if (EraseListedFilesGoneOrErased(files, restart, overwrite, kRandomBytes, nullptr, reporter,
-                                   &tally)) {
-    return complete;
-  }
+  EraseListedFilesGoneOrErased(files, restart, overwrite, kRandomBytes, nullptr, reporter, &tally);
   // What is still there and not waiting for the restart failed.
-  EraseTally left;
-  CountCacheFiles(folder, left.bytes, left.count);
-  left.count -= std::min(left.count, tally.scheduled.count);
-  left.bytes -= std::min(left.bytes, tally.scheduled.bytes);
-  if (sink && left.count != 0) sink->AddFailed(left);
-  return complete && left.count == 0;
+  if (sink && tally.stayed.count != 0) sink->AddFailed(tally.stayed);
+  return complete && tally.stayed.count == 0;
 }
 
 // A cache folder that is a link is followed: the user moved the cache. Below
@@ -105,7 +112,7 @@ bool GetNetscapeCacheSize(uint64_t& bytes, int32_t& files, CProgressReporter* re
   files = 0;
   ProfileWalk walk{.firefox = false, .firstReport = true};
   WalkEnd end = WalkProfiles(walk, reporter, [&](const CString& profile, ProfileProgress&) {
-    const bool at_drive_root = IsDriveRootFolder(profile);
+    const bool at_drive_root = IsAtOrBelowDriveRoot(profile);
     for (const wchar_t* cache : kCacheFolders) {
       CString folder = profile + cache;
       if (IsCacheFolderUsed(folder, at_drive_root)) CountCacheFiles(folder, bytes, files);
@@ -121,12 +128,13 @@ bool ClearNetscapeCache(bool overwrite, bool* restart, CProgressReporter* report
   ProfileWalk walk{.firefox = false, .stepEach = false};
   WalkEnd end =
       WalkProfiles(walk, reporter, [&](const CString& profile, ProfileProgress& progress) {
-        const bool at_drive_root = IsDriveRootFolder(profile);
+        const bool at_drive_root = IsAtOrBelowDriveRoot(profile);
         for (const wchar_t* cache : kCacheFolders) {
           if (!progress.Step()) return false;
           CString folder = profile + cache;
           if (!IsCacheFolderUsed(folder, at_drive_root)) continue;
-          if (!EraseCacheFolder(folder, !at_drive_root, overwrite, restart, reporter, sink)) {
+          if (!EraseCacheFolder(profile, folder, at_drive_root, overwrite, restart, reporter,
+                                sink)) {
             all_gone = false;
           }
         }

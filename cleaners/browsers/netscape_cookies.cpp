@@ -220,6 +220,7 @@ CookieFileResult RewriteCookieFile(const CString& path,
   SwapOutcome swap = SwapInOverwritingOld(path, rewrite.kept);
   result.status = swap.replaced ? CookieFileStatus::kRewritten : CookieFileStatus::kWriteFailed;
   result.wipeFailed = swap.replaced && !swap.wiped;
+  result.oldAtRestart = swap.oldAtRestart;
   result.error = swap.error;
   return result;
 }
@@ -247,8 +248,14 @@ bool TallyCookieFile(const CString& path, const CookieFileResult& file,
       break;
   }
   // The lines are out of the file, but their old bytes were not overwritten.
-  if (file.wipeFailed) {
+  if (file.wipeFailed && file.oldAtRestart) {
+    std::wstring line = L"UpdateNetscapeCookies: old text of " + path.str() +
+                        L" left unwritten for the next restart\n";
+    Log(L"%s", line.c_str());
+  } else if (file.wipeFailed) {
     LogCookieError(L"unable waip file:", path, file.error);
+  }
+  if (file.wipeFailed) {
     FailDroppedLines(file.dropped, tally, domains, sink);
     return false;
   }
@@ -273,6 +280,7 @@ bool UpdateNetscapeCookies(CDomainMap& domains, const CookieEraseRule& rule,
   WalkEnd end = WalkProfiles(walk, reporter, [&](const CString& profile, ProfileProgress&) {
     CString path = profile + kCookiesFile;
     CookieFileResult file = RewriteCookieFile(path, keep, rule.overwrite);
+    if (file.oldAtRestart && rule.restart) *rule.restart = true;
     result = TallyCookieFile(path, file, keep, rule.scanned, domains, sink) && result;
     return true;
   });

@@ -60,6 +60,7 @@ struct CookieFileResult {
   std::vector<std::wstring> dropped;  // the keys of the lines taken out
   DWORD error = 0;                    // of a failed read or write
   bool wipeFailed = false;            // the old data could not be overwritten
+  bool oldAtRestart = false;          // ... and goes, unwritten, at the next restart
 };
 
 // Rewrites a cookies file without the cookie lines that `keep` refuses. The
@@ -87,6 +88,8 @@ struct CookieEraseRule {
   const DomainLines* blackList = nullptr;
   // What the scan saw in each file, for a file that cannot be read again.
   const CookieFileKeys* scanned = nullptr;
+  // Set when an old text was left for the next restart.
+  bool* restart = nullptr;
 };
 
 // Rewrites every profile's "cookies.txt" without the lines of the domains in

@@ -68,10 +68,10 @@ int CNetscapeCookiesPlugin::Erase() {
   CStatsSink sink(this);
   bool restart = false;
   bool leftovers_gone = EraseCookieLeftovers(scanned.leftovers, overwrite, &restart, &sink);
-  if (restart) rebootNeeded = true;
-  CookieEraseRule rule{overwrite, deleteBlackListedOnly, &white, &black, &scanned.keys};
+  CookieEraseRule rule{overwrite, deleteBlackListedOnly, &white, &black, &scanned.keys, &restart};
   bool rewritten = !KeepCookiesWhileWhiteListUnread(domains, &sink) &&
                    UpdateNetscapeCookies(domains, rule, &reporter, &sink);
+  if (restart) rebootNeeded = true;
   int result = leftovers_gone && rewritten ? kResultDone : kResultErrors;
   // The report filters the rows by the marking's rule; only failures stand out.
   for (auto& [key, domain] : domains) {

@@ -20,14 +20,20 @@ bool GetAppDataFolder(CString* folder) {
   return true;
 }
 
-// Profiles are followed when they are links: the user moved them. At a
-// drive root, where anyone may plant a link, none is.
+// Profiles are followed when they are links: the user moved them. At or
+// below a drive root on the way, where anyone may plant a link, none is.
 std::vector<CString> Subfolders(const CString& folder) {
   std::vector<CString> folders;
   SubfolderLinks links =
-      IsDriveRootFolder(folder) ? SubfolderLinks::kLeftOut : SubfolderLinks::kFollowed;
+      IsAtOrBelowDriveRoot(folder) ? SubfolderLinks::kLeftOut : SubfolderLinks::kFollowed;
   ListSubfolders(folder, &folders, L"*.*", links);
   return folders;
+}
+
+bool StartsWithFolder(const std::wstring& path, const std::wstring& folder) {
+  return path.size() > folder.size() && path[folder.size()] == L'\\' &&
+         CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
+                              static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
 }
 
 // The data of a value of the given types as text up to its first NUL, never
@@ -72,6 +78,23 @@ void AddFirefoxProfiles(const CString& app_data, std::vector<CString>& profiles)
 }
 
 }  // namespace
+
+bool IsAtOrBelowDriveRoot(const CString& folder) {
+  CString app_data;
+  const bool in_app_data =
+      GetAppDataFolder(&app_data) && StartsWithFolder(folder.str(), app_data.str());
+  std::wstring path = folder.str();
+  while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+  for (;;) {
+    if (IsDriveRootFolder(CString(path))) return true;
+    // The folders above, down from the application-data folder, were walked
+    // through too; others were not.
+    if (!in_app_data) return false;
+    size_t slash = path.rfind(L'\\');
+    if (slash == std::wstring::npos || slash <= app_data.str().size()) return false;
+    path.resize(slash);
+  }
+}
 
 bool GetMozillaProfiles(std::vector<CString>& profiles) {
   CString app_data;

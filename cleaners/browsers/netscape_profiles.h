@@ -10,8 +10,13 @@ class CProgressReporter;
 
 // Profile folders of the Mozilla suite, Firefox and Netscape 4, each a full
 // path ending in a backslash. Folders are found by their directory bit; names
-// beginning with '.' are never profiles. Folder links are followed, but not in
-// a folder that is a drive root.
+// beginning with '.' are never profiles. Folder links are followed, but not at
+// or below a drive root (see IsAtOrBelowDriveRoot).
+
+// True when the folder, or a folder on the way down to it from the
+// application-data folder, is a drive root once its links are followed:
+// anyone may have made the folders there, or planted links in them.
+bool IsAtOrBelowDriveRoot(const CString& folder);
 
 // Appends the folders one level below each "Mozilla\Profiles" profile in the
 // application-data folder. False only without an application-data folder.

@@ -1,12 +1,15 @@
 #include <optional>
+#include <string>
 
 #include "cleaners/system/history_files.h"
 #include "engine/plugin.h"
 #include "framework/scoped_handle.h"
 #include "services/file_link.h"
 #include "services/file_set_gather.h"
+#include "services/final_path.h"
 #include "services/folder_listing.h"
 #include "services/log.h"
+#include "services/path_list.h"
 #include "services/reg_value.h"
 
 namespace {
@@ -97,11 +100,16 @@ HistoryPlace FindHistoryPlace(int code) {
 void AppendFiles(HistoryList& list, const CString& folder, const CString& mask, bool unique) {
   std::vector<CString> files;
   ListFiles(folder, &files, mask);
+  if (files.empty()) return;
+  // A folder that cannot be opened now gives no place, and its files none.
+  const std::wstring folder_place = FinalFolderPath(folder).value_or(std::wstring());
   for (const CString& path : files) {
+    HistoryFile file{path};
+    if (!folder_place.empty()) file.place = PlaceBelow(folder_place, FileNameOf(path));
     if (unique) {
-      AddUniqueHistoryFile(list, {path});
+      AddUniqueHistoryFile(list, file);
     } else {
-      list.push_back({path});
+      list.push_back(file);
     }
   }
 }

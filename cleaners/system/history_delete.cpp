@@ -25,8 +25,9 @@ int DeleteHistory(Collector collect, HistoryList& list, HANDLE cancel_event, CSt
   EraseTally failed;
   for (HistoryFile& file : list) {
     file.size = FileSize(file.path);
-    // Never through a link to a file elsewhere.
-    if (DeleteFileName(file.path).status == NameDeleteStatus::kDeleted) {
+    // Never through a link to a file elsewhere, nor through a folder swapped
+    // for one since the file was found.
+    if (DeleteFileName(file.path, false, file.place).status == NameDeleteStatus::kDeleted) {
       file.state = kHistoryDeleted;
       Add(deleted, file.size);
     } else {

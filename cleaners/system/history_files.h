@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "framework/cstring.h"
@@ -19,6 +20,9 @@ struct HistoryFile {
   CString path;
   uint64_t size = 0;  // set when the erase looks at the file
   int32_t state = kHistoryFound;
+  // Where the file was found: its folder's final path then, joined with its
+  // name. The erase deletes it only there (see OpenedByOwnName).
+  std::wstring place = {};
 };
 
 using HistoryList = std::vector<HistoryFile>;

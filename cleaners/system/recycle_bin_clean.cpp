@@ -13,6 +13,7 @@
 #include "services/file_sets.h"
 #include "services/folder_listing.h"
 #include "services/log.h"
+#include "services/name_delete.h"
 #include "services/overwrite_pass.h"
 #include "services/path_list.h"
 #include "services/reparse_point.h"
@@ -37,10 +38,11 @@ BinContents ListItemData(const std::vector<RecycleBinItem>& items, const CString
 
 bool Cancelled(CProgressReporter* reporter) { return reporter && reporter->IsCancelled(); }
 
+// Others can write here: the folder must stand at its own name, and what it
+// holds where the erase found it.
 bool EraseTree(const CString& folder, const CString& mask, bool overwrite,
                CProgressReporter* reporter, CStatsSinkBase* sink) {
-  return EraseFilesRecursive(folder, nullptr, {}, {}, mask, false, overwrite, kPatternRandom,
-                             nullptr, reporter, sink);
+  return EraseFilesRecursiveWithoutLinks(folder, mask, overwrite, kPatternRandom, reporter, sink);
 }
 
 // Each folder counts as one item with the bytes of its files; false at once
@@ -55,7 +57,8 @@ bool EraseDeletedFolders(const std::vector<CString>& folders, bool overwrite,
       if (sink) sink->AddErased({0, files.erased.bytes});
       return false;
     }
-    if (erased) RemoveDirectoryW(folder);
+    // As itself: never a folder a link put in its place meanwhile.
+    if (erased) DeleteFileName(folder, true);
     // A folder that stays is not counted as erased.
     if (sink) sink->AddErased({erased ? 1 : 0, files.erased.bytes});
   }

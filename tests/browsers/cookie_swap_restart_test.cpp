@@ -33,6 +33,7 @@ TEST(CookieSwapRestart, AnOldTextDueAtTheNextRestartIsNoWipe) {
   }
   EXPECT_EQ(result.status, CookieFileStatus::kRewritten) << result.error;
   EXPECT_TRUE(result.wipeFailed);
+  EXPECT_TRUE(result.oldAtRestart);
   EXPECT_EQ(ReadFileBytes(path), keep);
   EXPECT_EQ(pending.Paths().size(), 1u);
 }

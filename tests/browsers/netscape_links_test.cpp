@@ -271,12 +271,37 @@ TEST_F(NetscapeLinksTest, ACacheFolderSwappedForALinkAfterItsListingLeadsNowhere
   const EraseOutcome outcome = Erase(cleaners_[2], true);
   SetTreeEraseHook({});
   ASSERT_TRUE(link && link->made());
-  EXPECT_EQ(outcome.result, kResultErrors);
+  ExpectReads(cleaners_[2], outcome, false);
   EXPECT_TRUE(outside.Intact());
   EXPECT_TRUE(NameExists(cache + L".moved\\kept.txt"));
   link.reset();
   DeleteFileW((cache + L".moved\\kept.txt").c_str());
   RemoveDirectoryW((cache + L".moved").c_str());
+}
+
+// The user's folder of Mozilla profiles is a link to a drive root: every
+// folder there may be anyone's, and a cache link planted in one of them is
+// never followed.
+TEST_F(NetscapeLinksTest, NoCacheLinkIsFollowedInAProfileFoundAtADriveRoot) {
+  OutsideTree outside;
+  const std::wstring user = profiles_.appData() + L"\\Mozilla\\Profiles\\rootuser";
+  const std::wstring planted = L"C:\\qe-anyones-" + std::to_wstring(GetCurrentProcessId());
+  ASSERT_TRUE(CreateDirectoryW(planted.c_str(), nullptr));
+  {
+    UnixFolderLink root(user, L"C:\\");
+    UnixFolderLink cache(planted + L"\\Cache", outside.full());
+    ASSERT_TRUE(root.made() && cache.made());
+    const size_t logged = LogText().size();
+    const EraseOutcome outcome = Erase(cleaners_[2], true);
+    EXPECT_EQ(outcome.result, kResultDone);
+    const std::string log = LogText().substr(logged);
+    EXPECT_TRUE(
+        LogsLine(log, "alone: no link below a profile at a drive root",
+                 user + L"\\qe-anyones-" + std::to_wstring(GetCurrentProcessId()) + L"\\Cache"))
+        << log;
+  }
+  EXPECT_TRUE(outside.Intact());
+  RemoveDirectoryW(planted.c_str());
 }
 
 }  // namespace
