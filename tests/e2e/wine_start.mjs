@@ -53,7 +53,8 @@ function crashReport(text) {
   return text.slice(start, end < 0 ? undefined : end).slice(0, kCrashReportBytes);
 }
 
-export const quoted = (text) => (text.trim() ? text.trimEnd().replace(/^/gm, '  | ') : '  (nothing)');
+export const quoted = (text) =>
+    (text.trim() ? text.trimEnd().replace(/^/gm, '  | ') : '  (nothing)');
 
 // Runs PROGRAM with ARGS and ENV; its standard output and error go to a file
 // in FOLDER, never to a pipe: the helper processes Wine starts for it (the
