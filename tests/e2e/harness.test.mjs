@@ -1,15 +1,14 @@
 // The harnesses that start a program: one that ends before its view is told
 // by its exit code, its last words and its log; one that crashes ends at
-// once, and Wine's report of the crash is told; and the desktop stays up
-// while the tests run, so that none brings one up that then holds its output.
+// once, and Wine's report of the crash is told; a probe that fails tells how
+// it ended and what it wrote on each output; and the desktop stays up while
+// the tests run, so that none brings one up that then holds its output.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
-import { startProgram } from './program.mjs';
+import { probe, startProgram } from './program.mjs';
 import { startApp } from './view_app.mjs';
+import { runUnderWine } from './wine_start.mjs';
 
-const run = promisify(execFile);
 const program = process.env.QE_ENDS_AT_ONCE;
 
 const kWhyItEnded = [
@@ -48,7 +47,34 @@ test('the program that ends before its view says how', async () => {
   }
 });
 
+// By its exit code, or by the bound that stopped it before it ended.
+const kProbeFailures = [
+  {
+    args: ['answer'],
+    told: [
+      /ends_at_once\.exe answer\nfailed \(exit code 7\) after \d+\.\d s\n/,
+      /its standard output, at the end:\n {2}\| ends_at_once: its answer\n/,
+      /its standard error, at the end:\n {2}\| ends_at_once: its last words$/,
+    ],
+  },
+  {
+    args: [{ timeout: 1 }, 'answer'],
+    told: [
+      /failed \(stopped by SIGTERM at its bound of 0\.001 s\) after \d+\.\d s\n/,
+      /its standard output, at the end:\n {2}\(nothing\)\n/,
+    ],
+  },
+];
+
+test('a probe that fails says how it ended and what it wrote', async () => {
+  process.env.QE_PROBE = program;
+  for (const { args, told } of kProbeFailures) {
+    const error = await probe(...args).then(() => null, (caught) => caught);
+    assert.ok(error, `${JSON.stringify(args)}: the probe did not fail`);
+    for (const pattern of told) assert.match(error.message, pattern);
+  }
+});
+
 test('a keeper holds the desktop while the tests run', async () => {
-  await run(process.env.QE_WINE_RUN,
-      [process.env.QE_WINEPREFIX, process.env.QE_DESKTOP_KEEPER, '--wait'], { timeout: 90000 });
+  await runUnderWine(process.env.QE_DESKTOP_KEEPER, ['--wait'], { timeout: 90000 });
 });

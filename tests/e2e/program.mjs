@@ -1,41 +1,35 @@
 // Starts QuentorErase.exe under Wine, finds its view, and reaches into Wine
 // through the probe program (windows, tray, registry).
-import { execFile } from 'node:child_process';
 import { afterEach } from 'node:test';
 import { cp, mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { promisify } from 'node:util';
 import { launchBrowser } from './view_app.mjs';
-import { startUnderWine } from './wine_start.mjs';
+import { required, runUnderWine, startUnderWine } from './wine_start.mjs';
 
-const run = promisify(execFile);
 const kStartTimeoutMs = 90000;
 
 export const kTitle = 'Quentor Erase';
 export const kTray = { doubleClick: 0x203, rightClick: 0x205 };
 export const kCommand = { restore: 32774, about: 32775, exit: 32776 };
 
-function required(name) {
-  const value = process.env[name];
-  if (!value) throw new Error(`${name} is not set (run through ctest)`);
-  return value;
-}
-
 const winePath = (path) => `Z:${path.replaceAll('/', '\\')}`;
 
 // One line of the probe's output. A first argument { timeout } gives a
 // longer time than a minute for large work. The probe prints a line on every
 // path it takes: a start that ends with nothing printed never reached it (seen
-// once under load, exit code 1 from Wine) and is made once more.
+// once under load, exit code 1 from Wine) and is made once more. A probe that
+// fails says how it ended and what it wrote.
 export async function probe(...args) {
   const { timeout } = typeof args[0] === 'object' ? args.shift() : { timeout: 60000 };
-  const start = () => run(required('QE_WINE_RUN'),
-      [required('QE_WINEPREFIX'), required('QE_PROBE'), ...args], { timeout });
-  const { stdout } = await start().catch((error) => {
-    if (error.killed || error.stdout !== '') throw error;
-    return start();
+  const start = () => runUnderWine(required('QE_PROBE'), args, { timeout });
+  const { stdout } = await start().catch((first) => {
+    if (first.killed || first.stdout !== '') throw first;
+    return start().catch((second) => {
+      second.message += `\nmade once more; the first start:\n${first.message}`;
+      throw second;
+    });
   });
   return stdout.trim();
 }

@@ -194,7 +194,7 @@ const grow = {
 async function shrinkScanOnly() {
   await probe(kLargeWork, 'iec-remove', visitsSuffix);
   await probe(kLargeWork, 'cache-remove', cacheHost);
-  await probe('forms-remove');
+  await probe(kLargeWork, 'forms-remove');
   await expectProbe(probe('forms-make'), 'made');
   for (const profile of profiles()) {
     await writeFile(join(profile, 'history.dat'), 'http://history.netscape.example/page\n');
@@ -330,8 +330,12 @@ before(async () => {
 
 after(async () => {
   await endProgram(program, opened);
-  // The sample's removal takes the cookies and visits of its sites too.
+  // The enlarged traces go first, with the bound of large work: the sample's
+  // removal would take them too, but within its probes' minute, which the
+  // thousands of cookies an aborted erase leaves outlast on a busy machine.
+  await probe(kLargeWork, 'iec-remove', sample.suffix);
   await probe(kLargeWork, 'cache-remove', cacheHost);
+  await probe(kLargeWork, 'forms-remove');
   await rm(recyclerFolder(), { recursive: true, force: true });
   await removeFiles(recentFolder(), links());
   await removeTrashItems();

@@ -1,15 +1,13 @@
 // The test prefix's registry through Wine's own "reg" program.
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
+import { runUnderWine } from './wine_start.mjs';
 
-const run = promisify(execFile);
-
-// The output of "reg", or null when it failed (a key or value not there).
+// The output of "reg", or null when it said no (exit code 1: a key or value
+// not there). Any other failure is told.
 export async function reg(...args) {
   try {
-    const { stdout } = await run(process.env.QE_WINE_RUN, [process.env.QE_WINEPREFIX, 'reg', ...args]);
-    return stdout;
-  } catch {
-    return null;
+    return (await runUnderWine('reg', args)).stdout;
+  } catch (error) {
+    if (error.code === 1) return null;
+    throw error;
   }
 }

@@ -1,7 +1,8 @@
 // Starts a Windows program under Wine in the test prefix and tells, when it
 // ended before it was ready, how: its exit code, the end of what it wrote and
-// what it logged in this run.
-import { spawn } from 'node:child_process';
+// what it logged in this run. Runs one to its end, and tells, when it failed,
+// how it ended and what it wrote on each output.
+import { execFile, spawn } from 'node:child_process';
 import { closeSync, openSync, statSync } from 'node:fs';
 import { open } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
@@ -14,7 +15,7 @@ const kCrashReportBytes = 6000;
 // The program's log, in its own folder.
 const kLogName = 'QTNEraser.log';
 
-function required(name) {
+export function required(name) {
   const value = process.env[name];
   if (!value) throw new Error(`${name} is not set (run through ctest)`);
   return value;
@@ -52,7 +53,8 @@ function crashReport(text) {
   return text.slice(start, end < 0 ? undefined : end).slice(0, kCrashReportBytes);
 }
 
-const quoted = (text) => (text.trim() ? text.trimEnd().replace(/^/gm, '  | ') : '  (nothing)');
+export const quoted = (text) =>
+    (text.trim() ? text.trimEnd().replace(/^/gm, '  | ') : '  (nothing)');
 
 // Runs PROGRAM with ARGS and ENV; its standard output and error go to a file
 // in FOLDER, never to a pipe: the helper processes Wine starts for it (the
@@ -97,4 +99,41 @@ export function startUnderWine(program, args, { folder, env = process.env }) {
           `what it logged in this run (${logFile}), at the end:\n${await logged()}`);
     },
   };
+}
+
+// How a run that failed ended: its exit code, or the signal that ended it and
+// whether its bound did, or why it could not start.
+function howItEnded(error, timeout) {
+  if (error.killed && error.signal) {
+    return `stopped by ${error.signal} at its bound of ${timeout / 1000} s`;
+  }
+  if (error.signal) return `ended by ${error.signal}`;
+  if (typeof error.code === 'number') return `exit code ${error.code}`;
+  return `not run: ${error.message}`;
+}
+
+// Runs PROGRAM (a Windows path, or one of Wine's own programs) with ARGS to its
+// end, within TIMEOUT ms: { stdout, stderr }. One that fails rejects with an
+// error telling the command, how it ended, after how long, and the end of what
+// it wrote on each output; the error keeps execFile's code, signal, killed,
+// stdout and stderr.
+export function runUnderWine(program, args, { timeout = 60000 } = {}) {
+  const command = [required('QE_WINE_RUN'), required('QE_WINEPREFIX'), program, ...args];
+  const started = Date.now();
+  return new Promise((resolve, reject) => {
+    execFile(command[0], command.slice(1), { timeout }, (error, stdout, stderr) => {
+      if (!error) {
+        resolve({ stdout, stderr });
+        return;
+      }
+      const seconds = ((Date.now() - started) / 1000).toFixed(1);
+      const end = (text) => quoted(String(text).replaceAll('\r\n', '\n').slice(-kTailBytes));
+      const told = new Error(`${command.join(' ')}\n` +
+          `failed (${howItEnded(error, timeout)}) after ${seconds} s\n` +
+          `its standard output, at the end:\n${end(stdout)}\n` +
+          `its standard error, at the end:\n${end(stderr)}`);
+      const { code, signal, killed } = error;
+      reject(Object.assign(told, { code, signal, killed, stdout, stderr }));
+    });
+  });
 }
