@@ -11,6 +11,7 @@
 #include "services/log.h"
 #include "services/path_list.h"
 #include "services/reg_value.h"
+#include "services/walk_place.h"
 
 namespace {
 
@@ -97,12 +98,16 @@ HistoryPlace FindHistoryPlace(int code) {
   return {CString(), SubfolderLinks::kLeftOut};
 }
 
-void AppendFiles(HistoryList& list, const CString& folder, const CString& mask, bool unique) {
+// Each file keeps its folder's place: where the folder leads now, or where
+// links are left out, its own full path with no link on the way. A folder
+// that is not there so gives its files no place, and the erase leaves them.
+void AppendFiles(HistoryList& list, const CString& folder, const CString& mask, bool unique,
+                 SubfolderLinks links) {
   std::vector<CString> files;
   ListFiles(folder, &files, mask);
   if (files.empty()) return;
-  // A folder that cannot be opened now gives no place, and its files none.
-  const std::wstring folder_place = FinalFolderPath(folder).value_or(std::wstring());
+  const std::wstring folder_place =
+      WalkStartPlace(folder, links == SubfolderLinks::kFollowed).value_or(std::wstring());
   for (const CString& path : files) {
     HistoryFile file{path};
     if (!folder_place.empty()) file.place = PlaceBelow(folder_place, FileNameOf(path));
@@ -140,7 +145,7 @@ int CollectMsnAccount(HistoryList& list, const CString& account, HANDLE cancel_e
   CString key = CString(kMsnAccountsKey) + L"\\" + account;
   CString log_folder = ReadOnlyRegistryText(HKEY_CURRENT_USER, key, L"MessageLogPath", L"");
   if (!log_folder.IsEmpty()) {
-    AppendFiles(list, log_folder, L"*.x?l", true);
+    AppendFiles(list, log_folder, L"*.x?l", true, SubfolderLinks::kFollowed);
     return kResultDoneQuiet;
   }
   HistoryPlace received = FindHistoryPlace(kMsnReceivedFolder);
@@ -148,7 +153,7 @@ int CollectMsnAccount(HistoryList& list, const CString& account, HANDLE cancel_e
     if (IsCancelled(cancel_event)) return kResultCancelled;
     CString history = folder + L"\\History";
     if (received.links == SubfolderLinks::kLeftOut && IsFolderLink(history)) continue;
-    AppendFiles(list, history, L"*.*", true);
+    AppendFiles(list, history, L"*.*", true, received.links);
   }
   return kResultDoneQuiet;
 }
@@ -176,7 +181,7 @@ int CollectIcqLite5History(HistoryList& list, HANDLE cancel_event) {
     if (IsCancelled(cancel_event)) return kResultCancelled;
     for (const CString& folder : Subfolders(user, place.links)) {
       if (IsCancelled(cancel_event)) return kResultCancelled;
-      AppendFiles(list, folder, L"*.*", false);
+      AppendFiles(list, folder, L"*.*", false, place.links);
     }
   }
   return kResultDoneQuiet;
@@ -187,7 +192,7 @@ int CollectIcqPro2003bHistory(HistoryList& list, HANDLE cancel_event) {
   HistoryPlace place = FindHistoryPlace(kIcqPro2003bFolder);
   for (const CString& folder : Subfolders(place.folder, place.links)) {
     if (IsCancelled(cancel_event)) return kResultCancelled;
-    AppendFiles(list, folder, L"messages*.*", false);
+    AppendFiles(list, folder, L"messages*.*", false, place.links);
   }
   return kResultDoneQuiet;
 }

@@ -1,6 +1,7 @@
 #include "cleaners/system/history_files.h"
 #include "engine/plugin.h"
 #include "engine/stats_sink.h"
+#include "services/log.h"
 #include "services/name_delete.h"
 
 namespace {
@@ -24,16 +25,24 @@ int DeleteHistory(Collector collect, HistoryList& list, HANDLE cancel_event, CSt
   EraseTally deleted;
   EraseTally failed;
   for (HistoryFile& file : list) {
-    file.size = FileSize(file.path);
     // Never through a link to a file elsewhere, nor through a folder swapped
     // for one since the file was found.
-    if (DeleteFileName(file.path, false, file.place).status == NameDeleteStatus::kDeleted) {
+    NameDeleteOutcome outcome = file.place.empty()
+                                    ? NameDeleteOutcome{NameDeleteStatus::kLink, 0, 0}
+                                    : DeleteFileName(file.path, false, file.place);
+    if (outcome.status == NameDeleteStatus::kDeleted) {
       file.state = kHistoryDeleted;
+      file.size = outcome.size;
       Add(deleted, file.size);
-    } else {
-      file.state = kHistoryNotDeleted;
-      Add(failed, file.size);
+      continue;
     }
+    if (outcome.status == NameDeleteStatus::kLink) {
+      Log(L"Left %s alone: it is a link, or no longer leads where it was found\n", file.path);
+    }
+    file.state = kHistoryNotDeleted;
+    // A link's own bytes, never its target's.
+    file.size = outcome.status == NameDeleteStatus::kLink ? 0 : FileSize(file.path);
+    Add(failed, file.size);
   }
   if (sink) {
     sink->AddErased(deleted);

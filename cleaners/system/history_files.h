@@ -20,8 +20,8 @@ struct HistoryFile {
   CString path;
   uint64_t size = 0;  // set when the erase looks at the file
   int32_t state = kHistoryFound;
-  // Where the file was found: its folder's final path then, joined with its
-  // name. The erase deletes it only there (see OpenedByOwnName).
+  // Where the file was found (see WalkStartPlace), joined with its name. The
+  // erase deletes it only there; without a place it stays.
   std::wstring place = {};
 };
 

@@ -3,6 +3,8 @@
 #include <shellapi.h>
 
 #include <map>
+#include <optional>
+#include <string>
 
 #include "cleaners/system/recycle_bin.h"
 #include "cleaners/system/recycle_bin_folders.h"
@@ -10,13 +12,16 @@
 #include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
 #include "services/file_erase.h"
+#include "services/file_set_gather.h"
 #include "services/file_sets.h"
+#include "services/final_path.h"
 #include "services/folder_listing.h"
 #include "services/log.h"
 #include "services/name_delete.h"
 #include "services/overwrite_pass.h"
 #include "services/path_list.h"
 #include "services/reparse_point.h"
+#include "services/walk_place.h"
 
 namespace {
 
@@ -38,6 +43,37 @@ BinContents ListItemData(const std::vector<RecycleBinItem>& items, const CString
 
 bool Cancelled(CProgressReporter* reporter) { return reporter && reporter->IsCancelled(); }
 
+// The text before the last backslash.
+CString FolderOf(const CString& path) {
+  int slash = path.ReverseFind(L'\\');
+  return slash < 0 ? CString() : path.Left(slash);
+}
+
+// Others can write here: each file goes only at its own full path, with no
+// link on the way, the folder's taken once as the erase begins. A file whose
+// folder is no longer there so gets no place and stays.
+std::vector<ListedFile> PlacedFiles(const std::vector<CString>& paths) {
+  std::map<CString, std::optional<std::wstring>> folder_places;
+  std::vector<ListedFile> files;
+  for (const CString& path : paths) {
+    CString folder = FolderOf(path);
+    auto found = folder_places.find(folder);
+    if (found == folder_places.end()) {
+      found = folder_places.emplace(folder, WalkStartPlace(folder, false)).first;
+    }
+    if (!found->second) {
+      Log(L"Left %s alone: its folder is no longer where the erase found it\n", path);
+      continue;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) continue;
+    const uint64_t size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    files.push_back({path, size, data.dwFileAttributes, ReadReparseTag(path, data.dwFileAttributes),
+                     PlaceBelow(*found->second, FileNameOf(path))});
+  }
+  return files;
+}
+
 // Others can write here: the folder must stand at its own name, and what it
 // holds where the erase found it.
 bool EraseTree(const CString& folder, const CString& mask, bool overwrite,
@@ -58,9 +94,12 @@ bool EraseDeletedFolders(const std::vector<CString>& folders, bool overwrite,
       return false;
     }
     // As itself: never a folder a link put in its place meanwhile.
-    if (erased) DeleteFileName(folder, true);
+    std::optional<std::wstring> place = erased ? WalkStartPlace(folder, false) : std::nullopt;
+    const bool removed =
+        place && DeleteFileName(folder, true, *place).status == NameDeleteStatus::kDeleted;
+    if (!removed) *complete = false;
     // A folder that stays is not counted as erased.
-    if (sink) sink->AddErased({erased ? 1 : 0, files.erased.bytes});
+    if (sink) sink->AddErased({removed ? 1 : 0, files.erased.bytes});
   }
   return true;
 }
@@ -69,7 +108,9 @@ bool EraseDeletedFolders(const std::vector<CString>& folders, bool overwrite,
 bool EraseContents(const BinContents& contents, bool overwrite, CProgressReporter* reporter,
                    CStatsSinkBase* sink, bool* complete) {
   if (!EraseDeletedFolders(contents.folders, overwrite, reporter, sink, complete)) return false;
-  if (!EraseFileList(contents.files, nullptr, overwrite, kPatternRandom, nullptr, reporter, sink)) {
+  const std::vector<ListedFile> files = PlacedFiles(contents.files);
+  if (files.size() != contents.files.size()) *complete = false;
+  if (!EraseFileList(files, nullptr, overwrite, kPatternRandom, nullptr, reporter, sink)) {
     *complete = false;
     if (Cancelled(reporter)) return false;
   }
