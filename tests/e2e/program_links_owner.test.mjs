@@ -140,9 +140,11 @@ async function binRows() {
   return rows;
 }
 
+// A row of the cleaner's own report table: the one shown before may still
+// stand in the area for a moment after the click.
 async function reportRow(id, text) {
   await main.locator(`#pluginname[pluginid="${id}"]`).click();
-  const row = main.locator('#DetailsArea tr', { hasText: text });
+  const row = main.locator(`#DetailsArea #${id}Report tr`, { hasText: text });
   await row.first().waitFor();
   return row.first().innerText();
 }
