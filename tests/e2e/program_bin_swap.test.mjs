@@ -78,7 +78,7 @@ test('a subfolder swapped for a link during the erase leads nowhere', async () =
   await rm(held);
   await button('btn_finish').waitFor({ timeout: kRunTimeout });
   await main.locator('#pluginname[pluginid="RecycleBin"]').click();
-  const row = main.locator('#DetailsArea tr', { hasText: 'C:' }).first();
+  const row = main.locator('#DetailsArea #RecycleBinReport tr', { hasText: 'C:' }).first();
   await row.waitFor();
   const rowText = await row.innerText();
   await saveScreenshot(page, 'bin-swap-report');
