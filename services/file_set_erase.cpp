@@ -3,9 +3,7 @@
 
 #include "engine/progress_reporter.h"
 #include "engine/stats_sink.h"
-#include "framework/scoped_handle.h"
 #include "services/file_erase.h"
-#include "services/file_link.h"
 #include "services/file_set_gather.h"
 #include "services/file_sets.h"
 #include "services/final_path.h"
